@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace platform {
+
+// Generic-password items: (service, account) -> bytes. Each item is an owner-only file under
+// <data root>/Keychain/<service>/<account> (names percent-encoded), replaced atomically. A read that
+// fails for any reason (missing, unreadable, store absent) reports ItemNotFound, so callers fall back
+// to their own mirror.
+namespace Keychain {
+
+enum class Status { Success, ItemNotFound, WriteFailed };
+
+struct ReadResult {
+    Status status = Status::ItemNotFound;
+    QByteArray data;
+    bool found() const { return status == Status::Success; }
+};
+
+ReadResult read(const QString& service, const QString& account);
+// Adds the item or replaces its data.
+Status write(const QString& service, const QString& account, const QByteArray& data);
+Status remove(const QString& service, const QString& account);
+
+// The file that holds one item (tests corrupt or inspect it).
+QString itemPath(const QString& service, const QString& account);
+
+} // namespace Keychain
+} // namespace platform

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QMutex>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// Typed key-value settings, one JSON file per suite under <data root>/Preferences. Values are bool,
+// integer (qint64), double or string, and keep that type across a round trip. The app and its tunnel
+// extension both write the shared suite: every write is a locked read-modify-write of the whole file,
+// replaced atomically, and every read sees the other process's latest write. A corrupt file reads as
+// empty (reported once), is kept aside as <suite>.json.corrupt and is replaced by the next write.
+class UserDefaults {
+public:
+    // The app's own suite.
+    static UserDefaults& standard();
+    // Another suite by name (e.g. the app group). nullptr when the suite cannot be opened.
+    static std::unique_ptr<UserDefaults> suite(const QString& suiteName);
+
+    // The stored value (QMetaType Bool, LongLong, Double or QString), or an invalid QVariant.
+    QVariant object(const QString& key) const;
+    bool contains(const QString& key) const { return object(key).isValid(); }
+    // Conversions as the phone's defaults do them: missing or unconvertible gives false / 0 / 0.0 / empty.
+    bool boolForKey(const QString& key) const;
+    qint64 integerForKey(const QString& key) const;
+    double doubleForKey(const QString& key) const;
+    // A string only when a string (or number) is stored; nullopt otherwise.
+    std::optional<QString> stringForKey(const QString& key) const;
+
+    // Writes one value. Supported types: bool, integer types, double, QString. Returns false when the
+    // value could not be persisted (the suite file stays as it was).
+    bool setValue(const QString& key, const QVariant& value);
+    bool setBool(const QString& key, bool value) { return setValue(key, QVariant(value)); }
+    bool setInteger(const QString& key, qint64 value) { return setValue(key, QVariant(value)); }
+    bool setDouble(const QString& key, double value) { return setValue(key, QVariant(value)); }
+    bool setString(const QString& key, const QString& value) { return setValue(key, QVariant(value)); }
+    bool removeObject(const QString& key);
+    // Writes are durable when they return; kept for callers that flush explicitly.
+    bool synchronize() { return true; }
+
+    QString suiteName() const { return m_suiteName; }
+    QString filePath() const;
+
+    explicit UserDefaults(QString suiteName);
+
+    static QString standardSuiteName() { return QStringLiteral("com.veltrano.BraskVPN"); }
+
+private:
+    using Values = QHash<QString, QVariant>;
+    Values read() const;
+    bool update(const std::function<void(Values&)>& change);
+
+    QString m_suiteName;
+    mutable QMutex m_mutex;
+    // The parsed form of the last bytes read: the file is read on every access (another process may
+    // have replaced it) but parsed again only when its bytes changed.
+    mutable QByteArray m_cachedBytes;
+    mutable Values m_cached;
+    mutable bool m_cachedCorrupt = false;
+};
+
+} // namespace platform

@@ -1,0 +1,42 @@
+#include "TestRoot.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QtTest>
+
+TestRoot::TestRoot()
+{
+    QVERIFY2(m_dir.isValid(), "cannot create a temporary root");
+    m_hadRoot = qEnvironmentVariableIsSet("BRASKVPN_ROOT");
+    m_previousRoot = qgetenv("BRASKVPN_ROOT");
+    m_hadDeployment = qEnvironmentVariableIsSet("BRASKVPN_DEPLOYMENT");
+    m_previousDeployment = qgetenv("BRASKVPN_DEPLOYMENT");
+    qputenv("BRASKVPN_ROOT", QFile::encodeName(m_dir.path()));
+    qunsetenv("BRASKVPN_DEPLOYMENT");
+}
+
+TestRoot::~TestRoot()
+{
+    if (m_hadRoot)
+        qputenv("BRASKVPN_ROOT", m_previousRoot);
+    else
+        qunsetenv("BRASKVPN_ROOT");
+    if (m_hadDeployment)
+        qputenv("BRASKVPN_DEPLOYMENT", m_previousDeployment);
+}
+
+void TestRoot::writeDeployment(const QString& relayHostA, const QString& relayHostB, const QJsonObject& overrides)
+{
+    QFile demo(QStringLiteral(BRASKVPN_DEMO_DEPLOYMENT));
+    QVERIFY(demo.open(QIODevice::ReadOnly));
+    QJsonObject deployment = QJsonDocument::fromJson(demo.readAll()).object();
+    deployment.insert(QStringLiteral("relay_host_a"), relayHostA);
+    deployment.insert(QStringLiteral("relay_host_b"), relayHostB);
+    for (auto it = overrides.begin(); it != overrides.end(); ++it)
+        deployment.insert(it.key(), it.value());
+    QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/config")));
+    QFile out(m_dir.path() + QStringLiteral("/config/deployment.json"));
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(QJsonDocument(deployment).toJson());
+}

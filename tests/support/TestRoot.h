@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QTemporaryDir>
+
+// Gives one test its own BRASKVPN_ROOT (a fresh temporary folder) and, optionally, a deployment file
+// whose relay hosts are the test's own loopback addresses. Restores the environment when destroyed.
+class TestRoot {
+public:
+    TestRoot();
+    ~TestRoot();
+    TestRoot(const TestRoot&) = delete;
+    TestRoot& operator=(const TestRoot&) = delete;
+
+    QString path() const { return m_dir.path(); }
+    // Writes <root>/config/deployment.json: the demo deployment with the given relay hosts and any
+    // further keys of `overrides` replacing the demo's.
+    void writeDeployment(const QString& relayHostA, const QString& relayHostB,
+                         const QJsonObject& overrides = {});
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_previousRoot;
+    QByteArray m_previousDeployment;
+    bool m_hadRoot = false;
+    bool m_hadDeployment = false;
+};
