@@ -1,17 +1,21 @@
 #include "models/TimeTier.h"
 
-QString rawValue(TimeTier tier)
-{
-    switch (tier) {
-    case TimeTier::tier1:
-        return QStringLiteral("tier1");
-    case TimeTier::tier2:
-        return QStringLiteral("tier2");
-    case TimeTier::tier3:
-        return QStringLiteral("tier3");
-    }
-    return {};
-}
+namespace {
+
+struct Package {
+    const char* rawValue;
+    int adsRequired;
+    int rewardSeconds;
+};
+
+// In the order of the enumeration.
+constexpr Package kPackages[]{{"tier1", 1, 1800}, {"tier2", 2, 5400}, {"tier3", 4, 14400}};
+
+const Package& package(TimeTier tier) { return kPackages[static_cast<int>(tier)]; }
+
+} // namespace
+
+QString rawValue(TimeTier tier) { return QString::fromLatin1(package(tier).rawValue); }
 
 std::optional<TimeTier> timeTierFromRawValue(const QString& raw)
 {
@@ -21,30 +25,8 @@ std::optional<TimeTier> timeTierFromRawValue(const QString& raw)
     return std::nullopt;
 }
 
-int adsRequired(TimeTier tier)
-{
-    switch (tier) {
-    case TimeTier::tier1:
-        return 1;
-    case TimeTier::tier2:
-        return 2;
-    case TimeTier::tier3:
-        return 4;
-    }
-    return 0;
-}
+int adsRequired(TimeTier tier) { return package(tier).adsRequired; }
 
-int rewardSeconds(TimeTier tier)
-{
-    switch (tier) {
-    case TimeTier::tier1:
-        return 1800;
-    case TimeTier::tier2:
-        return 5400;
-    case TimeTier::tier3:
-        return 14400;
-    }
-    return 0;
-}
+int rewardSeconds(TimeTier tier) { return package(tier).rewardSeconds; }
 
 int minutesPerAd(TimeTier tier) { return rewardSeconds(tier) / adsRequired(tier) / 60; }
