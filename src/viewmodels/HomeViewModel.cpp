@@ -1,5 +1,6 @@
 #include "viewmodels/HomeViewModel.h"
 
+#include "models/Haptics.h"
 #include "platform/AppGroupContainer.h"
 #include "platform/AppLifecycle.h"
 #include "platform/Clock.h"
@@ -30,13 +31,6 @@ constexpr int kFiveSecondsMs = 5000;
 QDateTime now() { return platform::Clock::current().now(); }
 
 double secondsSince(const QDateTime& start) { return start.msecsTo(now()) / 1000.0; }
-
-// The warning notification feedback of the shared haptics set.
-void playWarningFeedback()
-{
-    static platform::NotificationFeedbackGenerator generator;
-    generator.notificationOccurred(platform::NotificationFeedbackType::Warning);
-}
 
 bool isUp(VPNStatus status) { return status == VPNStatus::Connected || status == VPNStatus::Reasserting; }
 
@@ -426,7 +420,7 @@ void HomeViewModel::countdownTick(qint64 generation)
 void HomeViewModel::runOutOfCredit()
 {
     m_vpnManager.disconnect();
-    playWarningFeedback();
+    Haptics::shared().notificationGen().notificationOccurred(platform::NotificationFeedbackType::Warning);
 }
 
 void HomeViewModel::chargeCredit(double seconds)
