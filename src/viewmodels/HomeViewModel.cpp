@@ -432,6 +432,10 @@ void HomeViewModel::chargeCredit(double seconds)
 
 void HomeViewModel::startServerChangeMonitor()
 {
+    // The extension reports a switch as reasserting, then connected, and that connected status restarts
+    // the monitor: let the running monitor take in the switch first, or the new baseline would hide it.
+    if (m_serverChangeTimer)
+        serverChangeTick();
     stopServerChangeMonitor();
     const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
     m_lastKnownServerChangeTimestamp = shared ? shared->doubleForKey(kLastServerChangeKey) : 0.0;
