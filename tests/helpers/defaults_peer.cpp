@@ -1,0 +1,61 @@
+// A second process on the app group's defaults, standing in for the tunnel extension.
+//   braskvpn_defaults_peer read
+//       prints the settings mirror as one JSON line; values keep their stored type, missing ones are null
+//   braskvpn_defaults_peer write <prefix> <count>
+//       waits for a line on stdin (so concurrent writers start together), then writes <prefix><i> = i
+//       for i in [0, count), one write each; exits 1 when any write fails
+// BRASKVPN_ROOT from the environment selects the store.
+#include "platform/AppGroupContainer.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+namespace {
+
+int readMirror()
+{
+    const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
+    if (!shared)
+        return 2;
+    QJsonObject out;
+    for (const char* key : {"selectedDNS", "bypassRussianSites", "killSwitch", "autoConnect", "selectedLanguage"}) {
+        const QVariant value = shared->object(QLatin1String(key));
+        out.insert(QLatin1String(key), value.isValid() ? QJsonValue::fromVariant(value) : QJsonValue());
+    }
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
+int writeKeys(const QString& prefix, qint64 count)
+{
+    const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
+    if (!shared || count <= 0)
+        return 2;
+    std::string go;
+    std::getline(std::cin, go);
+    for (qint64 i = 0; i < count; ++i) {
+        if (!shared->setInteger(prefix + QString::number(i), i))
+            return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() == 2 && args[1] == QLatin1String("read"))
+        return readMirror();
+    if (args.size() == 4 && args[1] == QLatin1String("write"))
+        return writeKeys(args[2], args[3].toLongLong());
+    std::fprintf(stderr, "usage: braskvpn_defaults_peer read | write <prefix> <count>\n");
+    return 2;
+}
