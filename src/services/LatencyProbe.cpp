@@ -66,6 +66,7 @@ QCoro::Task<int> tcpPing(QString host, quint16 port)
     std::unique_ptr<QTcpSocket, SocketDeleter> socket(new QTcpSocket);
     QTimer timeout;
     timeout.setSingleShot(true);
+    timeout.setTimerType(Qt::PreciseTimer);
 
     QTcpSocket* s = socket.get();
     QObject::connect(s, &QTcpSocket::connected, &result, [s, &clock, &result] {

@@ -174,16 +174,17 @@ QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint)
         co_return kFailedLoad;
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(kProbeTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network().get(request));
 
-    // The transfer timeout restarts with every byte; this bounds the whole probe, so a relay that trickles
-    // its answer fails at the same time as one that never answers.
+    // One precise deadline bounds the whole probe: connecting, waiting and reading. A relay that trickles
+    // its answer fails at the same moment as one that never answers. (The network layer's own transfer
+    // timeout restarts with every byte and runs on a coarse timer that fires up to 5% early or late.)
     bool failed = false;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&failed, r = reply.get()] {
         failed = true;
         r->abort();
