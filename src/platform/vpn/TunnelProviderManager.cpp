@@ -106,7 +106,7 @@ void TunnelProviderManager::loadAllFromPreferences(LoadAllCompletion completion)
             if (!error) {
                 for (const QJsonValue& value : result.value(QStringLiteral("profiles")).toArray()) {
                     QString why;
-                    auto manager = fromJson(value.toObject(), &why);
+                    auto manager = fromJson(value.toObject().value(QStringLiteral("profile")).toObject(), &why);
                     if (!manager) {
                         error = PlatformError(QStringLiteral("VPNSystem"), 1,
                                               QStringLiteral("The VPN configuration store is unreadable: %1").arg(why));
