@@ -28,15 +28,13 @@ constexpr qint64 kRapidDropLimit = 3;
 
 // Turns a completion-handler call into an awaitable one. The platform runs every handler exactly once
 // and never before the call returns; the guard still makes a second run harmless.
-template <typename Result>
-class Completion {
+template <typename Result> class Completion {
 public:
     using Starter = std::function<void(std::function<void(Result)>)>;
     explicit Completion(Starter start) : m_start(std::move(start)), m_state(std::make_shared<State>()) {}
 
     bool await_ready() const noexcept { return false; }
-    void await_suspend(std::coroutine_handle<> handle)
-    {
+    void await_suspend(std::coroutine_handle<> handle) {
         m_state->handle = handle;
         m_start([state = m_state](Result result) {
             if (state->result)
@@ -58,30 +56,26 @@ private:
 
 using ErrorResult = std::optional<PlatformError>;
 
-void throwIfError(const ErrorResult& error)
-{
+void throwIfError(const ErrorResult& error) {
     if (error)
         throw *error;
 }
 
 } // namespace
 
-VPNManager& VPNManager::shared()
-{
+VPNManager& VPNManager::shared() {
     static VPNManager* instance = new VPNManager;
     return *instance;
 }
 
-VPNManager::VPNManager(QObject* parent) : QObject(parent)
-{
+VPNManager::VPNManager(QObject* parent) : QObject(parent) {
     // The start-up task runs right after creation, on the event loop, and not at all once this is gone.
     QTimer::singleShot(0, this, [this] { startUp(); });
 }
 
 VPNManager::~VPNManager() = default;
 
-QCoro::Task<> VPNManager::startUp()
-{
+QCoro::Task<> VPNManager::startUp() {
     QPointer<VPNManager> self(this);
     std::optional<QString> failure;
     ManagerPtr manager;
@@ -103,46 +97,45 @@ QCoro::Task<> VPNManager::startUp()
 }
 
 // Named awaiters, no temporaries in the co_await expressions: g++ 12 mishandles those.
-QCoro::Task<QList<ManagerPtr>> VPNManager::loadAllManagers()
-{
+QCoro::Task<QList<ManagerPtr>> VPNManager::loadAllManagers() {
     using Result = std::pair<QList<ManagerPtr>, ErrorResult>;
     Completion<Result> call([](std::function<void(Result)> done) {
-        TunnelProviderManager::loadAllFromPreferences(
-            [done](QList<ManagerPtr> managers, ErrorResult error) { done({std::move(managers), std::move(error)}); });
+        TunnelProviderManager::loadAllFromPreferences([done](QList<ManagerPtr> managers, ErrorResult error) {
+            done({std::move(managers), std::move(error)});
+        });
     });
     Result result = co_await call;
     throwIfError(result.second);
     co_return result.first;
 }
 
-QCoro::Task<> VPNManager::saveToPreferences(ManagerPtr manager)
-{
-    Completion<ErrorResult> call([manager](std::function<void(ErrorResult)> done) { manager->saveToPreferences(done); });
+QCoro::Task<> VPNManager::saveToPreferences(ManagerPtr manager) {
+    Completion<ErrorResult> call(
+        [manager](std::function<void(ErrorResult)> done) { manager->saveToPreferences(done); });
     const ErrorResult error = co_await call;
     throwIfError(error);
 }
 
-QCoro::Task<> VPNManager::loadFromPreferences(ManagerPtr manager)
-{
-    Completion<ErrorResult> call([manager](std::function<void(ErrorResult)> done) { manager->loadFromPreferences(done); });
+QCoro::Task<> VPNManager::loadFromPreferences(ManagerPtr manager) {
+    Completion<ErrorResult> call(
+        [manager](std::function<void(ErrorResult)> done) { manager->loadFromPreferences(done); });
     const ErrorResult error = co_await call;
     throwIfError(error);
 }
 
-QCoro::Task<> VPNManager::startVPNTunnel(ManagerPtr manager)
-{
+QCoro::Task<> VPNManager::startVPNTunnel(ManagerPtr manager) {
     Completion<ErrorResult> call(
         [manager](std::function<void(ErrorResult)> done) { manager->connection().startVPNTunnel(done); });
     const ErrorResult error = co_await call;
     throwIfError(error);
 }
 
-QCoro::Task<ManagerPtr> VPNManager::loadOrCreateManager()
-{
+QCoro::Task<ManagerPtr> VPNManager::loadOrCreateManager() {
     // Touches no member: `this` may be gone when an await returns.
     const QList<ManagerPtr> managers = co_await loadAllManagers();
     for (const ManagerPtr& manager : managers) {
-        const auto protocol = std::dynamic_pointer_cast<TunnelProviderProtocol>(manager->protocolConfiguration());
+        const auto protocol =
+            std::dynamic_pointer_cast<TunnelProviderProtocol>(manager->protocolConfiguration());
         if (protocol && protocol->providerBundleIdentifier == platform::kTunnelBundleId)
             co_return manager; // found again by its bundle identifier alone, and left as it is
     }
@@ -160,13 +153,12 @@ QCoro::Task<ManagerPtr> VPNManager::loadOrCreateManager()
     co_return manager;
 }
 
-QVariantMap VPNManager::providerConfiguration()
-{
-    return {{QStringLiteral("appGroup"), platform::kAppGroup}, {QStringLiteral("configFilename"), kConfigFilename}};
+QVariantMap VPNManager::providerConfiguration() {
+    return {{QStringLiteral("appGroup"), platform::kAppGroup},
+            {QStringLiteral("configFilename"), kConfigFilename}};
 }
 
-QJsonObject VPNManager::buildTunnelConfig(const ServerModel& server)
-{
+QJsonObject VPNManager::buildTunnelConfig(const ServerModel& server) {
     // One connection, always: the per-server counts reach the tunnel through servers.json only.
     QJsonObject config{
         {QStringLiteral("relay_address"), server.relayAddress()},
@@ -185,23 +177,23 @@ QJsonObject VPNManager::buildTunnelConfig(const ServerModel& server)
     return config;
 }
 
-void VPNManager::writeConfig(const ServerModel& server)
-{
+void VPNManager::writeConfig(const ServerModel& server) {
     const QByteArray bytes = platform::JsonSerialization::sortedCompact(buildTunnelConfig(server));
     const std::optional<QString> container = platform::AppGroupContainer::url(platform::kAppGroup);
     if (!container)
-        throw PlatformError(QStringLiteral("VPNManager"), 3, QStringLiteral("Cannot access shared container"));
+        throw PlatformError(QStringLiteral("VPNManager"), 3,
+                            QStringLiteral("Cannot access shared container"));
     // Atomic and owner-only: the extension never reads half a file, and the keys stay private.
     if (!platform::writeFileAtomically(*container + QLatin1Char('/') + kConfigFilename, bytes))
-        throw PlatformError(QStringLiteral("FileSystem"), 4, QStringLiteral("Cannot write %1").arg(kConfigFilename));
+        throw PlatformError(QStringLiteral("FileSystem"), 4,
+                            QStringLiteral("Cannot write %1").arg(kConfigFilename));
     if (auto defaults = platform::UserDefaults::suite(platform::kAppGroup)) {
         defaults->setString(QStringLiteral("selectedServerName"), server.name());
         defaults->synchronize();
     }
 }
 
-QCoro::Task<> VPNManager::connect(ServerModel server)
-{
+QCoro::Task<> VPNManager::connect(ServerModel server) {
     QPointer<VPNManager> self(this);
     setLastErrorMessage(std::nullopt);
     m_userInitiatedDisconnect = false;
@@ -241,8 +233,7 @@ QCoro::Task<> VPNManager::connect(ServerModel server)
         setLastErrorMessage(QStringLiteral("Connect failed: ") + *failure);
 }
 
-void VPNManager::disconnect()
-{
+void VPNManager::disconnect() {
     setLastErrorMessage(std::nullopt);
     m_userInitiatedDisconnect = true;
     if (!m_manager)
@@ -257,26 +248,24 @@ void VPNManager::disconnect()
     });
 }
 
-void VPNManager::observeStatus()
-{
+void VPNManager::observeStatus() {
     if (m_statusObserver)
         QObject::disconnect(m_statusObserver);
     // Handled at delivery: the status read is the one this notification announced, so a drop followed
     // at once by an on-demand restart is still seen as a drop.
-    m_statusObserver = QObject::connect(&platform::vpn::VPNSystem::instance(), &platform::vpn::VPNSystem::statusDidChange,
-                                        this, [this](const QString&) { handleStatusChange(); });
+    m_statusObserver =
+        QObject::connect(&platform::vpn::VPNSystem::instance(), &platform::vpn::VPNSystem::statusDidChange,
+                         this, [this](const QString&) { handleStatusChange(); });
 }
 
-void VPNManager::turnOnDemandOffIfOn()
-{
+void VPNManager::turnOnDemandOffIfOn() {
     if (!m_manager || !m_manager->isOnDemandEnabled())
         return;
     m_manager->setOnDemandEnabled(false);
     m_manager->saveToPreferences([](ErrorResult) {});
 }
 
-void VPNManager::handleStatusChange()
-{
+void VPNManager::handleStatusChange() {
     const VPNStatus s = m_manager ? m_manager->connection().status() : VPNStatus::Invalid;
     setStatus(s);
     switch (s) {
@@ -295,7 +284,8 @@ void VPNManager::handleStatusChange()
             m_consecutiveFailures = 1;
         m_lastDisconnectTime = now;
         if (m_consecutiveFailures >= kRapidDropLimit) {
-            platform::SystemLog::write(QStringLiteral("BraskVPN: Rapid reconnect loop detected, disabling On-Demand"));
+            platform::SystemLog::write(
+                QStringLiteral("BraskVPN: Rapid reconnect loop detected, disabling On-Demand"));
             m_consecutiveFailures = 0;
             turnOnDemandOffIfOn();
             setLastErrorMessage(QStringLiteral("Connection failed. Please try again."));
@@ -316,14 +306,12 @@ void VPNManager::handleStatusChange()
     }
 }
 
-void VPNManager::setStatus(VPNStatus status)
-{
+void VPNManager::setStatus(VPNStatus status) {
     m_status = status;
     emit statusChanged(status);
 }
 
-void VPNManager::setLastErrorMessage(std::optional<QString> message)
-{
+void VPNManager::setLastErrorMessage(std::optional<QString> message) {
     m_lastErrorMessage = std::move(message);
     emit lastErrorMessageChanged();
 }

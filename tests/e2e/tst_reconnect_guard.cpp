@@ -22,8 +22,7 @@ const QString kGuardLine = QStringLiteral("BraskVPN: Rapid reconnect loop detect
 const QString kIdentifier = QStringLiteral("3f1c1f36-6a43-4f0e-9d59-0f4a4c1e0a11");
 
 // Our profile as a previous connect left it: one connect rule, on-demand on.
-QByteArray connectedStore()
-{
+QByteArray connectedStore() {
     const QJsonObject profile{
         {"identifier", kIdentifier},
         {"localizedDescription", "BraskVPN"},
@@ -34,7 +33,8 @@ QByteArray connectedStore()
          QJsonObject{{"type", "tunnelProvider"},
                      {"serverAddress", "BraskVPN"},
                      {"providerBundleIdentifier", platform::kTunnelBundleId},
-                     {"providerConfiguration", QJsonObject{{"appGroup", platform::kAppGroup}, {"configFilename", "config.json"}}}}}};
+                     {"providerConfiguration",
+                      QJsonObject{{"appGroup", platform::kAppGroup}, {"configFilename", "config.json"}}}}}};
     return QJsonDocument(QJsonObject{{"profiles", QJsonArray{profile}}}).toJson();
 }
 } // namespace
@@ -42,33 +42,34 @@ QByteArray connectedStore()
 class TestReconnectGuard : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
+    void init() {
         platform::vpn::VPNSystem::instance().resetForTesting();
         platform::SystemLog::clearRecordedLines();
     }
     void cleanup() { platform::Clock::install(nullptr); }
 
-    void guardTable_data()
-    {
+    void guardTable_data() {
         QTest::addColumn<QStringList>("events"); // kind@seconds: drop, user (disconnect), up, reassert
         QTest::addColumn<int>("fires");
         QTest::addColumn<qint64>("countAfter");
         QTest::addColumn<bool>("onDemandAfter");
 
-        QTest::newRow("three drops, gaps under 30 s") << QStringList{"drop@0", "drop@20", "drop@45"} << 1 << qint64(0) << false;
-        QTest::newRow("gap of exactly 30 s restarts the count") << QStringList{"drop@0", "drop@30"} << 0 << qint64(1) << true;
-        QTest::newRow("just under 30 s each") << QStringList{"drop@0", "drop@29.999", "drop@59.998"} << 1 << qint64(0) << false;
-        QTest::newRow("after the guard a quick drop counts 1") << QStringList{"drop@0", "drop@20", "drop@45", "drop@50"}
-                                                                << 1 << qint64(1) << false;
+        QTest::newRow("three drops, gaps under 30 s")
+            << QStringList{"drop@0", "drop@20", "drop@45"} << 1 << qint64(0) << false;
+        QTest::newRow("gap of exactly 30 s restarts the count")
+            << QStringList{"drop@0", "drop@30"} << 0 << qint64(1) << true;
+        QTest::newRow("just under 30 s each")
+            << QStringList{"drop@0", "drop@29.999", "drop@59.998"} << 1 << qint64(0) << false;
+        QTest::newRow("after the guard a quick drop counts 1")
+            << QStringList{"drop@0", "drop@20", "drop@45", "drop@50"} << 1 << qint64(1) << false;
         QTest::newRow("user disconnect neither counts nor resets")
             << QStringList{"drop@0", "drop@10", "user@15", "drop@20"} << 1 << qint64(0) << false;
-        QTest::newRow("connected resets") << QStringList{"drop@0", "drop@10", "up@15", "drop@20"} << 0 << qint64(1) << true;
-        QTest::newRow("reasserting does not reset") << QStringList{"drop@0", "reassert@5", "drop@10", "drop@15"}
-                                                     << 1 << qint64(0) << false;
+        QTest::newRow("connected resets")
+            << QStringList{"drop@0", "drop@10", "up@15", "drop@20"} << 0 << qint64(1) << true;
+        QTest::newRow("reasserting does not reset")
+            << QStringList{"drop@0", "reassert@5", "drop@10", "drop@15"} << 1 << qint64(0) << false;
     }
-    void guardTable()
-    {
+    void guardTable() {
         QFETCH(QStringList, events);
         QFETCH(int, fires);
         QFETCH(qint64, countAfter);
@@ -109,7 +110,8 @@ private slots:
         }
 
         QCOMPARE(platform::SystemLog::recordedLines(), QStringList(fires, kGuardLine).toList());
-        QCOMPARE(vpn.lastErrorMessageText(), fires ? QStringLiteral("Connection failed. Please try again.") : QString());
+        QCOMPARE(vpn.lastErrorMessageText(),
+                 fires ? QStringLiteral("Connection failed. Please try again.") : QString());
         QCOMPARE(vpn.consecutiveFailures(), countAfter);
         QCOMPARE(vpn.manager()->isOnDemandEnabled(), onDemandAfter && !userDisconnected);
         // What the guard turned off is saved for the service, which restarts on demand only while it is on.

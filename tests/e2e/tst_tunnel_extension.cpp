@@ -18,25 +18,27 @@
 
 namespace {
 const QByteArray kPsk = "5e3c0f4a9d1b7e26c8a4f0d3b9e17c25a6d8f4b0c2e9a7d1f3b5c8e0a2d4f6b8";
-const QByteArray kGoodConfig = "{\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"" + kPsk +
-                               "\",\"relay_address\":\"127.0.36.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":1400}";
+const QByteArray kGoodConfig =
+    "{\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"" + kPsk +
+    "\",\"relay_address\":\"127.0.36.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":1400}";
 
-QString program() { return platform::vpn::findHelperExecutable(QStringLiteral("braskvpn-tunnel"), nullptr); }
-
-QByteArray providerConfiguration(const QString& filename)
-{
-    return QJsonDocument(QJsonObject{{"appGroup", platform::kAppGroup}, {"configFilename", filename}}).toJson(QJsonDocument::Compact);
+QString program() {
+    return platform::vpn::findHelperExecutable(QStringLiteral("braskvpn-tunnel"), nullptr);
 }
 
-QByteArray tunnelLog()
-{
+QByteArray providerConfiguration(const QString& filename) {
+    return QJsonDocument(QJsonObject{{"appGroup", platform::kAppGroup}, {"configFilename", filename}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray tunnelLog() {
     QFile file(platform::Paths::runtimeRoot() + QStringLiteral("/logs/tunnel.log"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeInContainer(const QString& name, const QByteArray& bytes)
-{
-    QVERIFY(platform::writeFileAtomically(*platform::AppGroupContainer::url(platform::kAppGroup) + QLatin1Char('/') + name, bytes));
+void writeInContainer(const QString& name, const QByteArray& bytes) {
+    QVERIFY(platform::writeFileAtomically(
+        *platform::AppGroupContainer::url(platform::kAppGroup) + QLatin1Char('/') + name, bytes));
 }
 } // namespace
 
@@ -45,8 +47,7 @@ class TestTunnelExtension : public QObject {
 private slots:
     void initTestCase() { QVERIFY2(!program().isEmpty(), "braskvpn-tunnel not built"); }
 
-    void refusesWhatItCannotUse_data()
-    {
+    void refusesWhatItCannotUse_data() {
         QTest::addColumn<QByteArray>("provider");
         QTest::addColumn<QByteArray>("config"); // written as config.json unless empty
         QTest::addColumn<QByteArray>("reason");
@@ -59,22 +60,27 @@ private slots:
         QTest::newRow("no app group") << QByteArray("{\"configFilename\":\"config.json\"}") << kGoodConfig
                                       << QByteArray("lacks \"appGroup\" or \"configFilename\"");
         QTest::newRow("not JSON provider") << QByteArray("nonsense") << kGoodConfig << QByteArray("lacks");
-        QTest::newRow("missing file") << providerConfiguration("config.json") << QByteArray() << QByteArray("cannot read");
-        QTest::newRow("not JSON") << providerConfiguration("config.json") << QByteArray("{\"psk\":") << QByteArray("not valid JSON");
-        QTest::newRow("not an object") << providerConfiguration("config.json") << QByteArray("[]") << QByteArray("not a JSON object");
-        QTest::newRow("no psk") << providerConfiguration("config.json") << QByteArray(kGoodConfig).replace("\"psk\"", "\"x\"")
+        QTest::newRow("missing file")
+            << providerConfiguration("config.json") << QByteArray() << QByteArray("cannot read");
+        QTest::newRow("not JSON") << providerConfiguration("config.json") << QByteArray("{\"psk\":")
+                                  << QByteArray("not valid JSON");
+        QTest::newRow("not an object")
+            << providerConfiguration("config.json") << QByteArray("[]") << QByteArray("not a JSON object");
+        QTest::newRow("no psk") << providerConfiguration("config.json")
+                                << QByteArray(kGoodConfig).replace("\"psk\"", "\"x\"")
                                 << QByteArray("\"psk\" is missing");
-        QTest::newRow("relay without port") << providerConfiguration("config.json")
-                                            << QByteArray(kGoodConfig).replace("127.0.36.1:8443", "127.0.36.1")
-                                            << QByteArray("\"relay_address\"");
-        QTest::newRow("mtu 0") << providerConfiguration("config.json") << QByteArray(kGoodConfig).replace("1400", "0")
-                               << QByteArray("\"tun_mtu\"");
-        QTest::newRow("count as text") << providerConfiguration("config.json")
-                                       << QByteArray(kGoodConfig).replace("\"num_connections\":1", "\"num_connections\":\"1\"")
-                                       << QByteArray("\"num_connections\"");
+        QTest::newRow("relay without port")
+            << providerConfiguration("config.json")
+            << QByteArray(kGoodConfig).replace("127.0.36.1:8443", "127.0.36.1")
+            << QByteArray("\"relay_address\"");
+        QTest::newRow("mtu 0") << providerConfiguration("config.json")
+                               << QByteArray(kGoodConfig).replace("1400", "0") << QByteArray("\"tun_mtu\"");
+        QTest::newRow("count as text")
+            << providerConfiguration("config.json")
+            << QByteArray(kGoodConfig).replace("\"num_connections\":1", "\"num_connections\":\"1\"")
+            << QByteArray("\"num_connections\"");
     }
-    void refusesWhatItCannotUse()
-    {
+    void refusesWhatItCannotUse() {
         QFETCH(QByteArray, provider);
         QFETCH(QByteArray, config);
         QFETCH(QByteArray, reason);
@@ -90,17 +96,18 @@ private slots:
         const QByteArray log = tunnelLog();
         QVERIFY2(log.contains("refused: ") && log.contains(reason), log.constData());
         QVERIFY(!log.contains(kPsk));
-        QVERIFY(!platform::UserDefaults::suite(platform::kAppGroup)->contains(QStringLiteral("tunnelActiveTimestamp")));
+        QVERIFY(!platform::UserDefaults::suite(platform::kAppGroup)
+                     ->contains(QStringLiteral("tunnelActiveTimestamp")));
     }
 
-    void upWithHeartbeatUntilStopped()
-    {
+    void upWithHeartbeatUntilStopped() {
         TestRoot root;
         VpnProcessGuard processes(root.path());
         writeInContainer(QStringLiteral("config.json"), kGoodConfig);
         QProcess tunnel;
         const double before = platform::Clock::current().nowSeconds();
-        tunnel.start(program(), {QStringLiteral("--provider-configuration"), QString::fromUtf8(providerConfiguration("config.json"))});
+        tunnel.start(program(), {QStringLiteral("--provider-configuration"),
+                                 QString::fromUtf8(providerConfiguration("config.json"))});
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += tunnel.readAllStandardOutput()).contains("connected"), 10000);
         auto defaults = platform::UserDefaults::suite(platform::kAppGroup);

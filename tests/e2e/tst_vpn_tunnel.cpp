@@ -26,16 +26,16 @@ const QString kHostA = QStringLiteral("127.0.33.1");
 const QString kHostB = QStringLiteral("127.0.33.2");
 constexpr int kTimeoutMs = 15000;
 
-double sharedDouble(const QString& key) { return platform::UserDefaults::suite(platform::kAppGroup)->doubleForKey(key); }
+double sharedDouble(const QString& key) {
+    return platform::UserDefaults::suite(platform::kAppGroup)->doubleForKey(key);
+}
 
-pid_t onlyTunnel(const QString& root)
-{
+pid_t onlyTunnel(const QString& root) {
     const QList<pid_t> pids = VpnProcesses::find(root, QStringLiteral("braskvpn-tunnel"));
     return pids.size() == 1 ? pids.first() : 0;
 }
 
-QList<VPNStatus> statuses(const QSignalSpy& spy)
-{
+QList<VPNStatus> statuses(const QSignalSpy& spy) {
     QList<VPNStatus> list;
     for (const QList<QVariant>& arguments : spy)
         list.append(arguments.at(0).value<VPNStatus>());
@@ -46,29 +46,25 @@ QList<VPNStatus> statuses(const QSignalSpy& spy)
 class TestVpnTunnel : public QObject {
     Q_OBJECT
 
-    static void startUp(VPNManager& vpn)
-    {
+    static void startUp(VPNManager& vpn) {
         QSignalSpy finished(&vpn, &VPNManager::startupFinished);
         QVERIFY(finished.wait(kTimeoutMs));
     }
 
-    static void connectAndWait(VPNManager& vpn, const ServerModel& server)
-    {
+    static void connectAndWait(VPNManager& vpn, const ServerModel& server) {
         QCoro::waitFor(vpn.connect(server));
         QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
         QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
     }
 
 private slots:
-    void init()
-    {
+    void init() {
         platform::vpn::VPNSystem::instance().resetForTesting();
         platform::vpn::VPNSystem::instance().setTraceForTesting({});
         platform::SystemLog::clearRecordedLines();
     }
 
-    void connectDisconnectAndRestartWhileConnected()
-    {
+    void connectDisconnectAndRestartWhileConnected() {
         TestRoot root;
         VpnProcessGuard processes(root.path());
         auto vpn = std::make_unique<VPNManager>();
@@ -95,7 +91,9 @@ private slots:
 
         // Heartbeat fresh; the profile carries exactly one on-demand connect rule, on.
         QTRY_VERIFY(sharedDouble(QStringLiteral("tunnelActiveTimestamp")) >= before - 1);
-        QVERIFY(platform::Clock::current().nowSeconds() - sharedDouble(QStringLiteral("tunnelActiveTimestamp")) < 60);
+        QVERIFY(platform::Clock::current().nowSeconds() -
+                    sharedDouble(QStringLiteral("tunnelActiveTimestamp")) <
+                60);
         const auto connected = storedAppProfile();
         QCOMPARE(connected->value("identifier"), created->value("identifier"));
         QCOMPARE(connected->value("onDemandRules").toArray(),
@@ -133,8 +131,7 @@ private slots:
         QCOMPARE(sharedDouble(QStringLiteral("tunnelActiveTimestamp")), 0.0);
     }
 
-    void onDemandRestartsADroppedTunnel()
-    {
+    void onDemandRestartsADroppedTunnel() {
         TestRoot root;
         VpnProcessGuard processes(root.path());
         VPNManager vpn;
@@ -147,20 +144,19 @@ private slots:
         QCOMPARE(::kill(first, SIGUSR1), 0);
         QTRY_VERIFY_WITH_TIMEOUT(statuses(spy).contains(VPNStatus::Disconnected), kTimeoutMs);
         QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
-        QCOMPARE(statuses(spy), (QList<VPNStatus>{VPNStatus::Disconnected, VPNStatus::Connecting, VPNStatus::Connected}));
+        QCOMPARE(statuses(spy),
+                 (QList<VPNStatus>{VPNStatus::Disconnected, VPNStatus::Connecting, VPNStatus::Connected}));
         QVERIFY(onlyTunnel(root.path()) != first);
         QVERIFY(!vpn.hasLastErrorMessage());
     }
 
-    void crashLoopIsStoppedByTheGuard_data()
-    {
+    void crashLoopIsStoppedByTheGuard_data() {
         QTest::addColumn<bool>("crashAtStart");
         QTest::addColumn<int>("tunMTU");
         QTest::newRow("extension crashes at start") << true << 1400;
         QTest::newRow("extension refuses its configuration") << false << 0;
     }
-    void crashLoopIsStoppedByTheGuard()
-    {
+    void crashLoopIsStoppedByTheGuard() {
         QFETCH(bool, crashAtStart);
         QFETCH(int, tunMTU);
         TestRoot root;
@@ -171,13 +167,15 @@ private slots:
         auto unsetSwitch = qScopeGuard([] { qunsetenv("BRASKVPN_TUNNEL_CRASH_ON_START"); });
         VPNManager vpn;
         startUp(vpn);
-        ServerModel::Connection c = server(QStringLiteral("🇺🇸 USA"), kHostA + QStringLiteral(":8445")).connection();
+        ServerModel::Connection c =
+            server(QStringLiteral("🇺🇸 USA"), kHostA + QStringLiteral(":8445")).connection();
         c.tunMTU = tunMTU;
 
         // Every start ends before the tunnel is up; on-demand starts it again until the guard stops it.
         QSignalSpy spy(&vpn, &VPNManager::statusChanged);
         QCoro::waitFor(vpn.connect(ServerModel(c)));
-        QTRY_COMPARE_WITH_TIMEOUT(vpn.lastErrorMessageText(), QStringLiteral("Connection failed. Please try again."), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.lastErrorMessageText(),
+                                  QStringLiteral("Connection failed. Please try again."), 30000);
         // The connect publishes the profile's status first (disconnected); then three starts, three drops.
         const QList<VPNStatus> seen = statuses(spy).mid(statuses(spy).indexOf(VPNStatus::Connecting));
         QCOMPARE(seen.count(VPNStatus::Connecting), 3);
@@ -193,8 +191,7 @@ private slots:
         QCOMPARE(VpnProcesses::find(root.path(), QStringLiteral("braskvpn-tunnel")).size(), 0);
     }
 
-    void serverSwitchReportsTheAppsIndex()
-    {
+    void serverSwitchReportsTheAppsIndex() {
         TestRoot root;
         VpnProcessGuard processes(root.path());
         writeServersFile(serversFile(kHostA, kHostB));
@@ -206,13 +203,15 @@ private slots:
 
         QSignalSpy spy(&vpn, &VPNManager::statusChanged);
         QCOMPARE(::kill(tunnel, SIGUSR2), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(defaults->doubleForKey(QStringLiteral("lastServerChangeTimestamp")) > 0, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(defaults->doubleForKey(QStringLiteral("lastServerChangeTimestamp")) > 0,
+                                 kTimeoutMs);
         QCOMPARE(defaults->integerForKey(QStringLiteral("activeServerIndex")), 2); // the USA server
         QTRY_COMPARE(statuses(spy), (QList<VPNStatus>{VPNStatus::Reasserting, VPNStatus::Connected}));
         const double first = defaults->doubleForKey(QStringLiteral("lastServerChangeTimestamp"));
 
         QCOMPARE(::kill(tunnel, SIGUSR2), 0);
-        QTRY_VERIFY_WITH_TIMEOUT(defaults->doubleForKey(QStringLiteral("lastServerChangeTimestamp")) > first, kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(defaults->doubleForKey(QStringLiteral("lastServerChangeTimestamp")) > first,
+                                 kTimeoutMs);
         QCOMPARE(defaults->integerForKey(QStringLiteral("activeServerIndex")), 1); // wrapped to the first
         QCOMPARE(onlyTunnel(root.path()), tunnel);
     }

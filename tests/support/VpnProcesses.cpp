@@ -10,14 +10,12 @@
 namespace VpnProcesses {
 
 namespace {
-QByteArray readProc(pid_t pid, const char* entry)
-{
+QByteArray readProc(pid_t pid, const char* entry) {
     QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-bool isAlive(pid_t pid)
-{
+bool isAlive(pid_t pid) {
     // A zombie still answers kill(pid, 0); it is gone for our purposes.
     const QByteArray stat = readProc(pid, "stat");
     const qsizetype close = stat.lastIndexOf(')');
@@ -25,8 +23,7 @@ bool isAlive(pid_t pid)
 }
 } // namespace
 
-QList<pid_t> find(const QString& root, const QString& executableName)
-{
+QList<pid_t> find(const QString& root, const QString& executableName) {
     QList<pid_t> found;
     const QByteArray wanted = "BRASKVPN_ROOT=" + QFile::encodeName(root);
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -44,9 +41,9 @@ QList<pid_t> find(const QString& root, const QString& executableName)
     return found;
 }
 
-void killAll(const QString& root)
-{
-    QList<pid_t> pids = find(root, QStringLiteral("braskvpn-vpnd")) + find(root, QStringLiteral("braskvpn-tunnel"));
+void killAll(const QString& root) {
+    QList<pid_t> pids =
+        find(root, QStringLiteral("braskvpn-vpnd")) + find(root, QStringLiteral("braskvpn-tunnel"));
     for (pid_t pid : std::as_const(pids))
         ::kill(pid, SIGKILL);
     // Teardown only: wait for the kernel to finish them so the next test starts clean.

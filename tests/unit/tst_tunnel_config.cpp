@@ -9,8 +9,7 @@
 #include <QtTest>
 
 namespace {
-ServerModel::Connection base()
-{
+ServerModel::Connection base() {
     ServerModel::Connection c;
     c.name = QStringLiteral("🇳🇱 NETHERLANDS");
     c.relayAddress = QStringLiteral("127.0.34.1:8443");
@@ -19,8 +18,7 @@ ServerModel::Connection base()
     return c;
 }
 
-QByteArray readAll(const QString& path)
-{
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
@@ -29,31 +27,36 @@ QByteArray readAll(const QString& path)
 class TestTunnelConfig : public QObject {
     Q_OBJECT
 private slots:
-    void writesTheExactBytes_data()
-    {
+    void writesTheExactBytes_data() {
         QTest::addColumn<ServerModel>("server");
         QTest::addColumn<QByteArray>("expected");
 
-        QTest::newRow("only the six fixed keys") << ServerModel(base())
-            << QByteArray("{\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"00ff\","
-                          "\"relay_address\":\"127.0.34.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":1400}");
+        QTest::newRow("only the six fixed keys")
+            << ServerModel(base())
+            << QByteArray(
+                   "{\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"00ff\","
+                   "\"relay_address\":\"127.0.34.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":1400}");
         {
             ServerModel::Connection c = base();
             c.dns = QString();
             c.serverFingerprint = QString();
             c.registrationPSK = QString();
-            QTest::newRow("empty dns kept, empty fingerprint and key left out") << ServerModel(c)
-                << QByteArray("{\"dns\":\"\",\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"00ff\","
-                              "\"relay_address\":\"127.0.34.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":1400}");
+            QTest::newRow("empty dns kept, empty fingerprint and key left out")
+                << ServerModel(c)
+                << QByteArray(
+                       "{\"dns\":\"\",\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"00ff\","
+                       "\"relay_address\":\"127.0.34.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":1400}");
         }
         {
             ServerModel::Connection c = base();
             c.numConnections = 4;
             c.minLiveConnections = 3;
             c.tunMTU = 9000;
-            QTest::newRow("always one connection; mtu copied") << ServerModel(c)
-                << QByteArray("{\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"00ff\","
-                              "\"relay_address\":\"127.0.34.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":9000}");
+            QTest::newRow("always one connection; mtu copied")
+                << ServerModel(c)
+                << QByteArray(
+                       "{\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"00ff\","
+                       "\"relay_address\":\"127.0.34.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":9000}");
         }
         {
             ServerModel::Connection c = base();
@@ -62,32 +65,34 @@ private slots:
             c.serverFingerprint = QStringLiteral("AB:CD");
             c.registrationPSK = QStringLiteral("beef");
             c.tunMTU = 0;
-            QTest::newRow("all keys, escaping, mtu without bounds check") << ServerModel(c)
-                << QByteArray("{\"dns\":\"1.1.1.1\",\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"00ff\","
+            QTest::newRow("all keys, escaping, mtu without bounds check")
+                << ServerModel(c)
+                << QByteArray("{\"dns\":\"1.1.1.1\",\"min_live_connections\":1,\"num_connections\":1,\"psk\":"
+                              "\"00ff\","
                               "\"registration_psk\":\"beef\",\"relay_address\":\"127.0.34.1:8443\","
                               "\"server_fingerprint\":\"AB:CD\",\"sni\":\"a\\/b\\\"c\",\"tun_mtu\":0}");
         }
     }
-    void writesTheExactBytes()
-    {
+    void writesTheExactBytes() {
         QFETCH(ServerModel, server);
         QFETCH(QByteArray, expected);
         TestRoot root;
         VPNManager::writeConfig(server);
         const QString container = *platform::AppGroupContainer::url(platform::kAppGroup);
         QCOMPARE(readAll(container + QStringLiteral("/config.json")), expected);
-        QCOMPARE(platform::UserDefaults::suite(platform::kAppGroup)->stringForKey(QStringLiteral("selectedServerName")),
+        QCOMPARE(platform::UserDefaults::suite(platform::kAppGroup)
+                     ->stringForKey(QStringLiteral("selectedServerName")),
                  std::optional<QString>(server.name()));
         // The file holds keys: owner-only, in an owner-only container.
         const auto groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
                                   QFile::WriteOther | QFile::ExeOther;
-        QCOMPARE(QFile::permissions(container + QStringLiteral("/config.json")) & (groupOrOther | QFile::ExeUser),
+        QCOMPARE(QFile::permissions(container + QStringLiteral("/config.json")) &
+                     (groupOrOther | QFile::ExeUser),
                  QFileDevice::Permissions());
         QCOMPARE(QFile::permissions(container) & groupOrOther, QFileDevice::Permissions());
     }
 
-    void secondWriteReplacesTheFirst()
-    {
+    void secondWriteReplacesTheFirst() {
         TestRoot root;
         ServerModel::Connection c = base();
         c.dns = QStringLiteral("9.9.9.9");
@@ -95,12 +100,13 @@ private slots:
         VPNManager::writeConfig(ServerModel(c));
         const ServerModel second(base());
         VPNManager::writeConfig(second);
-        const QString path = *platform::AppGroupContainer::url(platform::kAppGroup) + QStringLiteral("/config.json");
-        QCOMPARE(readAll(path), platform::JsonSerialization::sortedCompact(VPNManager::buildTunnelConfig(second)));
+        const QString path =
+            *platform::AppGroupContainer::url(platform::kAppGroup) + QStringLiteral("/config.json");
+        QCOMPARE(readAll(path),
+                 platform::JsonSerialization::sortedCompact(VPNManager::buildTunnelConfig(second)));
     }
 
-    void withoutAContainerNothingIsWritten()
-    {
+    void withoutAContainerNothingIsWritten() {
         TestRoot root;
         auto defaults = platform::UserDefaults::suite(platform::kAppGroup);
         QVERIFY(defaults->setString(QStringLiteral("selectedServerName"), QStringLiteral("before")));
@@ -116,7 +122,8 @@ private slots:
             QCOMPARE(error.code, 3);
             QCOMPARE(error.localizedDescription, QStringLiteral("Cannot access shared container"));
         }
-        QCOMPARE(defaults->stringForKey(QStringLiteral("selectedServerName")), std::optional<QString>(QStringLiteral("before")));
+        QCOMPARE(defaults->stringForKey(QStringLiteral("selectedServerName")),
+                 std::optional<QString>(QStringLiteral("before")));
         QVERIFY(!platform::AppGroupContainer::url(platform::kAppGroup));
     }
 };

@@ -11,14 +11,13 @@
 #include <QJsonDocument>
 #include <cmath>
 #include <csignal>
-#include <unistd.h>
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 kMaxFileBytes = 1 << 20;
 
-std::optional<QJsonDocument> readJsonFile(const QString& path, QString* reason)
-{
+std::optional<QJsonDocument> readJsonFile(const QString& path, QString* reason) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         *reason = QStringLiteral("cannot read %1").arg(path);
@@ -37,39 +36,35 @@ std::optional<QJsonDocument> readJsonFile(const QString& path, QString* reason)
     return document;
 }
 
-bool isInteger(const QJsonValue& value, qint64 low, qint64 high)
-{
+bool isInteger(const QJsonValue& value, qint64 low, qint64 high) {
     if (!value.isDouble())
         return false;
     const double number = value.toDouble();
     return std::floor(number) == number && number >= double(low) && number <= double(high);
 }
 
-void report(const char* status)
-{
+void report(const char* status) {
     std::printf("%s\n", status);
     std::fflush(stdout);
 }
 
-std::unique_ptr<platform::UserDefaults> sharedDefaults(const QString& appGroup)
-{
+std::unique_ptr<platform::UserDefaults> sharedDefaults(const QString& appGroup) {
     return platform::UserDefaults::suite(appGroup);
 }
 } // namespace
 
-bool PacketTunnelProvider::isPlainFileName(const QString& name)
-{
+bool PacketTunnelProvider::isPlainFileName(const QString& name) {
     return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
            !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
 }
 
-std::optional<QString> PacketTunnelProvider::configProblem(const QJsonObject& config)
-{
+std::optional<QString> PacketTunnelProvider::configProblem(const QJsonObject& config) {
     const QString relay = config.value(QStringLiteral("relay_address")).toString();
     const qsizetype colon = relay.lastIndexOf(QLatin1Char(':'));
     bool portOk = false;
     const int port = colon > 0 ? relay.mid(colon + 1).toInt(&portOk) : 0;
-    if (!config.value(QStringLiteral("relay_address")).isString() || colon <= 0 || !portOk || port < 1 || port > 65535)
+    if (!config.value(QStringLiteral("relay_address")).isString() || colon <= 0 || !portOk || port < 1 ||
+        port > 65535)
         return QStringLiteral("\"relay_address\" is not host:port");
     if (config.value(QStringLiteral("psk")).toString().isEmpty())
         return QStringLiteral("\"psk\" is missing or empty");
@@ -89,13 +84,13 @@ std::optional<QString> PacketTunnelProvider::configProblem(const QJsonObject& co
     return std::nullopt;
 }
 
-bool PacketTunnelProvider::startTunnel(const QByteArray& providerConfigurationJson)
-{
+bool PacketTunnelProvider::startTunnel(const QByteArray& providerConfigurationJson) {
     const QJsonObject provider = QJsonDocument::fromJson(providerConfigurationJson).object();
     m_appGroup = provider.value(QStringLiteral("appGroup")).toString();
     const QString configFilename = provider.value(QStringLiteral("configFilename")).toString();
     if (m_appGroup.isEmpty() || !provider.value(QStringLiteral("configFilename")).isString()) {
-        TunnelLog::write(QStringLiteral("refused: the provider configuration lacks \"appGroup\" or \"configFilename\""));
+        TunnelLog::write(
+            QStringLiteral("refused: the provider configuration lacks \"appGroup\" or \"configFilename\""));
         return false;
     }
     if (!isPlainFileName(configFilename)) {
@@ -109,9 +104,12 @@ bool PacketTunnelProvider::startTunnel(const QByteArray& providerConfigurationJs
     }
     m_container = *container;
     QString reason;
-    const std::optional<QJsonDocument> document = readJsonFile(m_container + QLatin1Char('/') + configFilename, &reason);
+    const std::optional<QJsonDocument> document =
+        readJsonFile(m_container + QLatin1Char('/') + configFilename, &reason);
     if (!document || !document->isObject()) {
-        TunnelLog::write(QStringLiteral("refused: %1").arg(document ? QStringLiteral("the configuration is not a JSON object") : reason));
+        TunnelLog::write(
+            QStringLiteral("refused: %1")
+                .arg(document ? QStringLiteral("the configuration is not a JSON object") : reason));
         return false;
     }
     if (const auto problem = configProblem(document->object())) {
@@ -129,7 +127,8 @@ bool PacketTunnelProvider::startTunnel(const QByteArray& providerConfigurationJs
     if (const auto servers = readServers(&reason)) {
         for (qsizetype i = 0; i < servers->size(); ++i) {
             const QJsonObject entry = servers->at(i).toObject();
-            if (entry.value(QStringLiteral("relay_address")) == m_config.value(QStringLiteral("relay_address")) &&
+            if (entry.value(QStringLiteral("relay_address")) ==
+                    m_config.value(QStringLiteral("relay_address")) &&
                 entry.value(QStringLiteral("psk")) == m_config.value(QStringLiteral("psk"))) {
                 m_currentEntry = int(i);
                 break;
@@ -137,7 +136,8 @@ bool PacketTunnelProvider::startTunnel(const QByteArray& providerConfigurationJs
         }
     }
 
-    TunnelLog::write(QStringLiteral("up: relay %1").arg(m_config.value(QStringLiteral("relay_address")).toString()));
+    TunnelLog::write(
+        QStringLiteral("up: relay %1").arg(m_config.value(QStringLiteral("relay_address")).toString()));
     beat();
     m_heartbeat.setInterval(kHeartbeatMs);
     connect(&m_heartbeat, &QTimer::timeout, this, &PacketTunnelProvider::beat);
@@ -146,14 +146,12 @@ bool PacketTunnelProvider::startTunnel(const QByteArray& providerConfigurationJs
     return true;
 }
 
-void PacketTunnelProvider::beat()
-{
+void PacketTunnelProvider::beat() {
     if (auto defaults = sharedDefaults(m_appGroup))
         defaults->setDouble(QStringLiteral("tunnelActiveTimestamp"), platform::Clock::current().nowSeconds());
 }
 
-void PacketTunnelProvider::stopTunnel()
-{
+void PacketTunnelProvider::stopTunnel() {
     m_heartbeat.stop();
     if (!m_appGroup.isEmpty()) {
         if (auto defaults = sharedDefaults(m_appGroup))
@@ -162,9 +160,9 @@ void PacketTunnelProvider::stopTunnel()
     TunnelLog::write(QStringLiteral("stopped"));
 }
 
-std::optional<QJsonArray> PacketTunnelProvider::readServers(QString* reason) const
-{
-    const std::optional<QJsonDocument> document = readJsonFile(m_container + QStringLiteral("/servers.json"), reason);
+std::optional<QJsonArray> PacketTunnelProvider::readServers(QString* reason) const {
+    const std::optional<QJsonDocument> document =
+        readJsonFile(m_container + QStringLiteral("/servers.json"), reason);
     if (!document)
         return std::nullopt;
     if (!document->isArray()) {
@@ -180,14 +178,14 @@ std::optional<QJsonArray> PacketTunnelProvider::readServers(QString* reason) con
     return document->array();
 }
 
-void PacketTunnelProvider::switchServer()
-{
+void PacketTunnelProvider::switchServer() {
     if (m_container.isEmpty())
         return;
     QString reason;
     const std::optional<QJsonArray> servers = readServers(&reason);
     if (!servers || servers->isEmpty()) {
-        TunnelLog::write(QStringLiteral("switch ignored: %1").arg(servers ? QStringLiteral("servers.json is empty") : reason));
+        TunnelLog::write(QStringLiteral("switch ignored: %1")
+                             .arg(servers ? QStringLiteral("servers.json is empty") : reason));
         return;
     }
     const QList<int> ordinals = platform::vpn::ServerGroups::serverOrdinals(*servers);
@@ -211,11 +209,13 @@ void PacketTunnelProvider::switchServer()
     if (auto defaults = sharedDefaults(m_appGroup)) {
         // The index first: the app reads it once it sees the timestamp move.
         defaults->setInteger(QStringLiteral("activeServerIndex"), appIndex);
-        defaults->setDouble(QStringLiteral("lastServerChangeTimestamp"), platform::Clock::current().nowSeconds());
+        defaults->setDouble(QStringLiteral("lastServerChangeTimestamp"),
+                            platform::Clock::current().nowSeconds());
     }
-    TunnelLog::write(QStringLiteral("switched to relay %1 (server %2)")
-                         .arg(servers->at(target).toObject().value(QStringLiteral("relay_address")).toString())
-                         .arg(appIndex));
+    TunnelLog::write(
+        QStringLiteral("switched to relay %1 (server %2)")
+            .arg(servers->at(target).toObject().value(QStringLiteral("relay_address")).toString())
+            .arg(appIndex));
     beat();
     report("connected");
 }

@@ -8,10 +8,11 @@
 
 namespace TunnelLog {
 
-QString path() { return platform::Paths::runtimeRoot() + QStringLiteral("/logs/tunnel.log"); }
+QString path() {
+    return platform::Paths::runtimeRoot() + QStringLiteral("/logs/tunnel.log");
+}
 
-void write(const QString& line)
-{
+void write(const QString& line) {
     const QByteArray text = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + " [" +
                             QByteArray::number(qint64(::getpid())) + "] " + line.toUtf8() + '\n';
     platform::Paths::ensurePrivateDir(platform::Paths::runtimeRoot() + QStringLiteral("/logs"));

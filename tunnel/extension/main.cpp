@@ -19,21 +19,18 @@
 namespace {
 int signalPipe[2] = {-1, -1};
 
-void onSignal(int number)
-{
+void onSignal(int number) {
     const char byte = char(number);
     [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
 }
 
-QString argumentAfter(const QStringList& arguments, const QString& name)
-{
+QString argumentAfter(const QStringList& arguments, const QString& name) {
     const qsizetype at = arguments.indexOf(name);
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     // The tunnel lives only as long as the service that supervises it.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
@@ -65,7 +62,8 @@ int main(int argc, char** argv)
         }
     });
 
-    const QByteArray configuration = argumentAfter(arguments, QStringLiteral("--provider-configuration")).toUtf8();
+    const QByteArray configuration =
+        argumentAfter(arguments, QStringLiteral("--provider-configuration")).toUtf8();
     if (!provider.startTunnel(configuration))
         return 1;
     return app.exec();

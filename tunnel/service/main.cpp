@@ -5,8 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     platform::vpn::VPNService service;

@@ -15,13 +15,16 @@ const QString kProfiles = QStringLiteral("profiles");
 const QString kIdentifier = QStringLiteral("identifier");
 constexpr qint64 kMaxStoreBytes = 4 << 20;
 
-QString storeDir() { return Paths::dataRoot() + QStringLiteral("/VPN"); }
+QString storeDir() {
+    return Paths::dataRoot() + QStringLiteral("/VPN");
+}
 } // namespace
 
-QString ProfileStore::path() { return storeDir() + QStringLiteral("/profiles.json"); }
+QString ProfileStore::path() {
+    return storeDir() + QStringLiteral("/profiles.json");
+}
 
-std::optional<QJsonArray> ProfileStore::readAll(QString* error) const
-{
+std::optional<QJsonArray> ProfileStore::readAll(QString* error) const {
     const QFileInfo info(path());
     if (!info.exists() && !info.isSymLink())
         return QJsonArray();
@@ -53,8 +56,7 @@ std::optional<QJsonArray> ProfileStore::readAll(QString* error) const
     return profiles.toArray();
 }
 
-std::optional<QJsonObject> ProfileStore::find(const QString& identifier, QString* error) const
-{
+std::optional<QJsonObject> ProfileStore::find(const QString& identifier, QString* error) const {
     const std::optional<QJsonArray> profiles = readAll(error);
     if (!profiles)
         return std::nullopt;
@@ -66,8 +68,7 @@ std::optional<QJsonObject> ProfileStore::find(const QString& identifier, QString
     return std::nullopt;
 }
 
-ProfileStore::SaveResult ProfileStore::save(const QJsonObject& profile, bool consent, QString* error)
-{
+ProfileStore::SaveResult ProfileStore::save(const QJsonObject& profile, bool consent, QString* error) {
     std::optional<QJsonArray> profiles = readAll(error);
     if (!profiles)
         return SaveResult::Failed;
@@ -87,7 +88,8 @@ ProfileStore::SaveResult ProfileStore::save(const QJsonObject& profile, bool con
         }
         profiles->append(profile);
     }
-    const QByteArray bytes = QJsonDocument(QJsonObject{{kProfiles, *profiles}}).toJson(QJsonDocument::Indented);
+    const QByteArray bytes =
+        QJsonDocument(QJsonObject{{kProfiles, *profiles}}).toJson(QJsonDocument::Indented);
     if (!Paths::ensurePrivateDir(storeDir()) || !writeFileAtomically(path(), bytes)) {
         *error = QStringLiteral("The VPN configuration could not be saved (%1)").arg(path());
         return SaveResult::Failed;

@@ -5,16 +5,14 @@
 namespace platform::vpn::ServerGroups {
 
 namespace {
-QJsonObject withoutRelay(const QJsonValue& entry)
-{
+QJsonObject withoutRelay(const QJsonValue& entry) {
     QJsonObject object = entry.toObject();
     object.remove(QStringLiteral("relay_address"));
     return object;
 }
 } // namespace
 
-QList<int> serverOrdinals(const QJsonArray& entries)
-{
+QList<int> serverOrdinals(const QJsonArray& entries) {
     QList<int> ordinals;
     ordinals.reserve(entries.size());
     int ordinal = -1;
@@ -26,8 +24,7 @@ QList<int> serverOrdinals(const QJsonArray& entries)
     return ordinals;
 }
 
-int appServerIndex(const QJsonArray& entries, int entryIndex)
-{
+int appServerIndex(const QJsonArray& entries, int entryIndex) {
     if (entryIndex < 0 || entryIndex >= entries.size())
         return -1;
     return 1 + serverOrdinals(entries).at(entryIndex);

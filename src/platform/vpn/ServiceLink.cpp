@@ -8,18 +8,24 @@
 
 namespace platform::vpn::ServiceLink {
 
-QString socketPath() { return Paths::runtimeRoot() + QStringLiteral("/vpnd.sock"); }
-QString lockPath() { return Paths::runtimeRoot() + QStringLiteral("/vpnd.lock"); }
-QString pidPath() { return Paths::runtimeRoot() + QStringLiteral("/vpnd.pid"); }
-QString logPath() { return Paths::runtimeRoot() + QStringLiteral("/logs/vpnd.log"); }
+QString socketPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/vpnd.sock");
+}
+QString lockPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/vpnd.lock");
+}
+QString pidPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/vpnd.pid");
+}
+QString logPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/logs/vpnd.log");
+}
 
-QByteArray frame(const QJsonObject& message)
-{
+QByteArray frame(const QJsonObject& message) {
     return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
 }
 
-bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages)
-{
+bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages) {
     qsizetype start = 0;
     for (;;) {
         const qsizetype end = buffer.indexOf('\n', start);
@@ -39,8 +45,7 @@ bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages)
     return buffer.size() <= kMaxMessageBytes;
 }
 
-bool peerIsSameUser(qintptr socketDescriptor)
-{
+bool peerIsSameUser(qintptr socketDescriptor) {
     ucred credentials{};
     socklen_t length = sizeof(credentials);
     if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)

@@ -24,17 +24,17 @@ namespace {
 const QString kIdentifier = QStringLiteral("identifier");
 const QString kStatus = QStringLiteral("status");
 
-QJsonObject errorReply(int code, const QString& description)
-{
-    return QJsonObject{{QStringLiteral("ok"), false},
-                       {QStringLiteral("error"), QJsonObject{{QStringLiteral("domain"), QStringLiteral("VPNSystem")},
-                                                             {QStringLiteral("code"), code},
-                                                             {QStringLiteral("description"), description}}}};
+QJsonObject errorReply(int code, const QString& description) {
+    return QJsonObject{
+        {QStringLiteral("ok"), false},
+        {QStringLiteral("error"), QJsonObject{{QStringLiteral("domain"), QStringLiteral("VPNSystem")},
+                                              {QStringLiteral("code"), code},
+                                              {QStringLiteral("description"), description}}}};
 }
 
-bool wantsOnDemandStart(const QJsonObject& profile)
-{
-    if (!profile.value(QStringLiteral("enabled")).toBool() || !profile.value(QStringLiteral("onDemandEnabled")).toBool())
+bool wantsOnDemandStart(const QJsonObject& profile) {
+    if (!profile.value(QStringLiteral("enabled")).toBool() ||
+        !profile.value(QStringLiteral("onDemandEnabled")).toBool())
         return false;
     for (const QJsonValue& rule : profile.value(QStringLiteral("onDemandRules")).toArray()) {
         if (rule.toObject().value(QStringLiteral("action")).toString() == QLatin1String("connect"))
@@ -44,8 +44,7 @@ bool wantsOnDemandStart(const QJsonObject& profile)
 }
 } // namespace
 
-VPNService::VPNService(QObject* parent) : QObject(parent)
-{
+VPNService::VPNService(QObject* parent) : QObject(parent) {
     m_idleTimer = new QTimer(this);
     m_idleTimer->setSingleShot(true);
     m_idleTimer->setInterval(kIdleExitMs);
@@ -55,8 +54,7 @@ VPNService::VPNService(QObject* parent) : QObject(parent)
     });
 }
 
-VPNService::~VPNService()
-{
+VPNService::~VPNService() {
     for (Tunnel& tunnel : m_tunnels) {
         if (tunnel.process) {
             tunnel.process->disconnect(this);
@@ -68,17 +66,16 @@ VPNService::~VPNService()
         QFile::remove(ServiceLink::pidPath());
 }
 
-QString VPNService::extensionExecutable(const QString& providerBundleIdentifier)
-{
+QString VPNService::extensionExecutable(const QString& providerBundleIdentifier) {
     // The installed extensions: a fixed table, so a profile's text never picks what gets executed.
     if (providerBundleIdentifier == kTunnelBundleId)
         return findHelperExecutable(QStringLiteral("braskvpn-tunnel"), "BRASKVPN_TUNNEL_EXTENSION");
     return {};
 }
 
-bool VPNService::start(QString* error)
-{
-    if (!Paths::ensurePrivateDir(Paths::runtimeRoot()) || !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs"))) {
+bool VPNService::start(QString* error) {
+    if (!Paths::ensurePrivateDir(Paths::runtimeRoot()) ||
+        !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs"))) {
         *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
         return false;
     }
@@ -102,15 +99,14 @@ bool VPNService::start(QString* error)
     return true;
 }
 
-void VPNService::log(const QString& line) const
-{
-    const QString stamped = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line;
+void VPNService::log(const QString& line) const {
+    const QString stamped =
+        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line;
     fprintf(stderr, "%s\n", stamped.toUtf8().constData());
     fflush(stderr);
 }
 
-void VPNService::onNewConnection()
-{
+void VPNService::onNewConnection() {
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
         if (!ServiceLink::peerIsSameUser(client->socketDescriptor())) {
             log(QStringLiteral("refused a client of another user"));
@@ -130,8 +126,7 @@ void VPNService::onNewConnection()
     updateIdleTimer();
 }
 
-void VPNService::onClientData(QLocalSocket* client)
-{
+void VPNService::onClientData(QLocalSocket* client) {
     QByteArray& buffer = m_buffers[client];
     buffer.append(client->readAll());
     QList<QJsonObject> requests;
@@ -149,8 +144,7 @@ void VPNService::onClientData(QLocalSocket* client)
     }
 }
 
-QJsonObject VPNService::handle(const QJsonObject& request)
-{
+QJsonObject VPNService::handle(const QJsonObject& request) {
     const QString op = request.value(QStringLiteral("op")).toString();
     QString error;
     if (op == QLatin1String("loadAll")) {
@@ -178,14 +172,17 @@ QJsonObject VPNService::handle(const QJsonObject& request)
         if (result == ProfileStore::SaveResult::Failed)
             return errorReply(1, error);
         const QString saved = profile.value(kIdentifier).toString();
-        log(QStringLiteral("%1 profile %2").arg(result == ProfileStore::SaveResult::Created ? "created" : "saved", saved));
+        log(QStringLiteral("%1 profile %2")
+                .arg(result == ProfileStore::SaveResult::Created ? "created" : "saved", saved));
         return QJsonObject{{kIdentifier, saved}, {kStatus, int(statusOf(saved))}};
     }
     if (op == QLatin1String("load")) {
         const std::optional<QJsonObject> profile = m_store.find(identifier, &error);
         if (!profile)
             return errorReply(3, error);
-        return QJsonObject{{kIdentifier, identifier}, {kStatus, int(statusOf(identifier))}, {QStringLiteral("profile"), *profile}};
+        return QJsonObject{{kIdentifier, identifier},
+                           {kStatus, int(statusOf(identifier))},
+                           {QStringLiteral("profile"), *profile}};
     }
     if (op == QLatin1String("start"))
         return handleStart(identifier);
@@ -196,8 +193,7 @@ QJsonObject VPNService::handle(const QJsonObject& request)
     return errorReply(6, QStringLiteral("Unknown request"));
 }
 
-QJsonObject VPNService::handleStart(const QString& identifier)
-{
+QJsonObject VPNService::handleStart(const QString& identifier) {
     QString error;
     const std::optional<QJsonObject> profile = m_store.find(identifier, &error);
     if (!profile)
@@ -221,8 +217,7 @@ QJsonObject VPNService::handleStart(const QString& identifier)
     return {};
 }
 
-void VPNService::handleStop(const QString& identifier)
-{
+void VPNService::handleStop(const QString& identifier) {
     auto it = m_tunnels.find(identifier);
     if (it == m_tunnels.end())
         return;
@@ -244,8 +239,7 @@ void VPNService::handleStop(const QString& identifier)
     });
 }
 
-QString VPNService::launch(const QString& identifier, const QJsonObject& profile)
-{
+QString VPNService::launch(const QString& identifier, const QJsonObject& profile) {
     const QJsonObject protocol = profile.value(QStringLiteral("protocolConfiguration")).toObject();
     if (protocol.value(QStringLiteral("type")).toString() != QLatin1String(TunnelProviderProtocol::kType))
         return QStringLiteral("The VPN configuration has no tunnel provider");
@@ -254,7 +248,8 @@ QString VPNService::launch(const QString& identifier, const QJsonObject& profile
     if (program.isEmpty())
         return QStringLiteral("No tunnel extension is installed for %1").arg(bundle);
     const QByteArray configuration =
-        QJsonDocument(protocol.value(QStringLiteral("providerConfiguration")).toObject()).toJson(QJsonDocument::Compact);
+        QJsonDocument(protocol.value(QStringLiteral("providerConfiguration")).toObject())
+            .toJson(QJsonDocument::Compact);
 
     auto* process = new QProcess(this);
     process->setProgram(program);
@@ -263,8 +258,10 @@ QString VPNService::launch(const QString& identifier, const QJsonObject& profile
     // The extension keeps its own log; what it prints to stderr lands in ours.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardInputFile(QProcess::nullDevice());
-    connect(process, &QProcess::readyReadStandardOutput, this, [this, identifier] { onTunnelOutput(identifier); });
-    connect(process, &QProcess::finished, this, [this, identifier, process] { onTunnelFinished(identifier, process); });
+    connect(process, &QProcess::readyReadStandardOutput, this,
+            [this, identifier] { onTunnelOutput(identifier); });
+    connect(process, &QProcess::finished, this,
+            [this, identifier, process] { onTunnelFinished(identifier, process); });
     process->start();
     if (!process->waitForStarted(5000)) {
         log(QStringLiteral("could not start %1: %2").arg(program, process->errorString()));
@@ -281,8 +278,7 @@ QString VPNService::launch(const QString& identifier, const QJsonObject& profile
     return {};
 }
 
-void VPNService::onTunnelOutput(const QString& identifier)
-{
+void VPNService::onTunnelOutput(const QString& identifier) {
     Tunnel& tunnel = m_tunnels[identifier];
     if (!tunnel.process)
         return;
@@ -297,8 +293,7 @@ void VPNService::onTunnelOutput(const QString& identifier)
     }
 }
 
-void VPNService::onTunnelFinished(const QString& identifier, QProcess* process)
-{
+void VPNService::onTunnelFinished(const QString& identifier, QProcess* process) {
     Tunnel& tunnel = m_tunnels[identifier];
     process->deleteLater();
     if (tunnel.process != process)
@@ -321,8 +316,7 @@ void VPNService::onTunnelFinished(const QString& identifier, QProcess* process)
     updateIdleTimer();
 }
 
-void VPNService::restartOnDemand(const QString& identifier)
-{
+void VPNService::restartOnDemand(const QString& identifier) {
     QString error;
     const std::optional<QJsonObject> profile = m_store.find(identifier, &error);
     if (!profile || !wantsOnDemandStart(*profile))
@@ -350,31 +344,28 @@ void VPNService::restartOnDemand(const QString& identifier)
     updateIdleTimer();
 }
 
-VPNStatus VPNService::statusOf(const QString& identifier) const
-{
+VPNStatus VPNService::statusOf(const QString& identifier) const {
     const auto it = m_tunnels.constFind(identifier);
     return it == m_tunnels.constEnd() ? VPNStatus::Disconnected : it->status;
 }
 
-void VPNService::setStatus(const QString& identifier, VPNStatus status)
-{
+void VPNService::setStatus(const QString& identifier, VPNStatus status) {
     Tunnel& tunnel = m_tunnels[identifier];
     if (tunnel.status == status)
         return;
     tunnel.status = status;
     log(QStringLiteral("tunnel %1 %2").arg(identifier, QLatin1String(statusName(status))));
-    broadcast(QJsonObject{{QStringLiteral("event"), kStatus}, {kIdentifier, identifier}, {kStatus, int(status)}});
+    broadcast(
+        QJsonObject{{QStringLiteral("event"), kStatus}, {kIdentifier, identifier}, {kStatus, int(status)}});
 }
 
-void VPNService::broadcast(const QJsonObject& event)
-{
+void VPNService::broadcast(const QJsonObject& event) {
     const QByteArray bytes = ServiceLink::frame(event);
     for (QLocalSocket* client : std::as_const(m_clients))
         client->write(bytes);
 }
 
-void VPNService::updateIdleTimer()
-{
+void VPNService::updateIdleTimer() {
     bool busy = !m_clients.isEmpty();
     for (const Tunnel& tunnel : std::as_const(m_tunnels))
         busy = busy || tunnel.process || tunnel.restartTimer;

@@ -19,14 +19,12 @@ namespace {
 constexpr int kRetryIntervalMs = 50;
 constexpr int kServiceStartTimeoutMs = 10000;
 
-PlatformError serviceUnavailable()
-{
+PlatformError serviceUnavailable() {
     return PlatformError(QStringLiteral("VPNSystem"), 2, QStringLiteral("The VPN service is not available"));
 }
 } // namespace
 
-QString findHelperExecutable(const QString& fileName, const char* overrideVariable)
-{
+QString findHelperExecutable(const QString& fileName, const char* overrideVariable) {
     if (overrideVariable) {
         const QString overridden = qEnvironmentVariable(overrideVariable);
         if (!overridden.isEmpty())
@@ -57,12 +55,12 @@ struct VPNSystem::Impl {
     QLocalSocket* socket = nullptr;
     QByteArray buffer;
     qint64 nextId = 1;
-    QList<QByteArray> unsent;          // requests waiting for the link
+    QList<QByteArray> unsent; // requests waiting for the link
     struct Pending {
         QString op;
         Reply reply;
     };
-    QHash<qint64, Pending> pending;    // sent (or queued) requests waiting for their reply
+    QHash<qint64, Pending> pending; // sent (or queued) requests waiting for their reply
     std::function<void(const QString&)> trace;
     QTimer retryTimer;
     QDeadlineTimer startDeadline;
@@ -79,30 +77,26 @@ struct VPNSystem::Impl {
     bool launchService();
 };
 
-VPNSystem::VPNSystem() : d(new Impl)
-{
+VPNSystem::VPNSystem() : d(new Impl) {
     d->q = this;
     d->retryTimer.setSingleShot(true);
     d->retryTimer.setInterval(kRetryIntervalMs);
     QObject::connect(&d->retryTimer, &QTimer::timeout, this, [this] { d->connectNow(); });
 }
 
-VPNSystem& VPNSystem::instance()
-{
+VPNSystem& VPNSystem::instance() {
     static VPNSystem* system = new VPNSystem;
     return *system;
 }
 
-VPNConnection& VPNSystem::connection(const QString& identifier)
-{
+VPNConnection& VPNSystem::connection(const QString& identifier) {
     VPNConnection*& connection = d->connections[identifier];
     if (!connection)
         connection = new VPNConnection(identifier, this);
     return *connection;
 }
 
-void VPNSystem::request(QJsonObject request, Reply reply)
-{
+void VPNSystem::request(QJsonObject request, Reply reply) {
     const qint64 id = d->nextId++;
     request.insert(QStringLiteral("id"), id);
     const QString op = request.value(QStringLiteral("op")).toString();
@@ -121,8 +115,7 @@ void VPNSystem::request(QJsonObject request, Reply reply)
     }
 }
 
-void VPNSystem::Impl::connectNow()
-{
+void VPNSystem::Impl::connectNow() {
     if (socket)
         return;
     socket = new QLocalSocket(q);
@@ -133,8 +126,7 @@ void VPNSystem::Impl::connectNow()
     socket->connectToServer(ServiceLink::socketPath());
 }
 
-void VPNSystem::Impl::onConnected()
-{
+void VPNSystem::Impl::onConnected() {
     if (!socket)
         return;
     if (!linkUp) {
@@ -151,8 +143,7 @@ void VPNSystem::Impl::onConnected()
     unsent.clear();
 }
 
-void VPNSystem::Impl::onLinkFailed()
-{
+void VPNSystem::Impl::onLinkFailed() {
     if (!socket)
         return;
     const bool wasUp = std::exchange(linkUp, false);
@@ -184,16 +175,14 @@ void VPNSystem::Impl::onLinkFailed()
     retryTimer.start();
 }
 
-void VPNSystem::Impl::failAll()
-{
+void VPNSystem::Impl::failAll() {
     unsent.clear();
     const auto waiting = std::exchange(pending, {});
     for (const Pending& request : waiting)
         QTimer::singleShot(0, q, [reply = request.reply] { reply({}, serviceUnavailable()); });
 }
 
-bool VPNSystem::Impl::launchService()
-{
+bool VPNSystem::Impl::launchService() {
     const QString program = findHelperExecutable(QStringLiteral("braskvpn-vpnd"), "BRASKVPN_VPND");
     if (program.isEmpty() || !Paths::ensurePrivateDir(Paths::runtimeRoot()) ||
         !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs")))
@@ -208,8 +197,7 @@ bool VPNSystem::Impl::launchService()
     return process.startDetached();
 }
 
-void VPNSystem::Impl::onReadyRead()
-{
+void VPNSystem::Impl::onReadyRead() {
     buffer.append(socket->readAll());
     QList<QJsonObject> messages;
     const bool ok = ServiceLink::takeMessages(buffer, &messages);
@@ -219,8 +207,7 @@ void VPNSystem::Impl::onReadyRead()
         socket->abort();
 }
 
-void VPNSystem::Impl::handleMessage(const QJsonObject& message)
-{
+void VPNSystem::Impl::handleMessage(const QJsonObject& message) {
     if (message.contains(QStringLiteral("event"))) {
         if (message.value(QStringLiteral("event")).toString() == QLatin1String("status"))
             applyStatus(message.value(QStringLiteral("identifier")).toString(),
@@ -246,13 +233,13 @@ void VPNSystem::Impl::handleMessage(const QJsonObject& message)
     if (!message.value(QStringLiteral("ok")).toBool()) {
         const QJsonObject e = message.value(QStringLiteral("error")).toObject();
         error = PlatformError(e.value(QStringLiteral("domain")).toString(QStringLiteral("VPNSystem")),
-                              e.value(QStringLiteral("code")).toInt(), e.value(QStringLiteral("description")).toString());
+                              e.value(QStringLiteral("code")).toInt(),
+                              e.value(QStringLiteral("description")).toString());
     }
     request.reply(message, error);
 }
 
-void VPNSystem::Impl::applyStatus(const QString& identifier, int value)
-{
+void VPNSystem::Impl::applyStatus(const QString& identifier, int value) {
     VPNStatus status;
     if (identifier.isEmpty() || !statusFromInt(value, &status))
         return;
@@ -263,8 +250,7 @@ void VPNSystem::Impl::applyStatus(const QString& identifier, int value)
     emit q->statusDidChange(identifier);
 }
 
-void VPNSystem::resetForTesting()
-{
+void VPNSystem::resetForTesting() {
     d->retryTimer.stop();
     d->linkUp = false;
     if (d->socket) {
@@ -280,10 +266,11 @@ void VPNSystem::resetForTesting()
     d->connections.clear();
 }
 
-void VPNSystem::setTraceForTesting(std::function<void(const QString&)> trace) { d->trace = std::move(trace); }
+void VPNSystem::setTraceForTesting(std::function<void(const QString&)> trace) {
+    d->trace = std::move(trace);
+}
 
-void VPNSystem::injectStatusForTesting(const QString& identifier, VPNStatus status)
-{
+void VPNSystem::injectStatusForTesting(const QString& identifier, VPNStatus status) {
     d->applyStatus(identifier, static_cast<int>(status));
 }
 
