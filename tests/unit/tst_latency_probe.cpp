@@ -24,8 +24,7 @@ namespace {
 // handshake is never answered: the peer that never replies, without leaving the machine.
 class FullBacklogListener {
 public:
-    bool open(const QString& address, quint16 port)
-    {
+    bool open(const QString& address, quint16 port) {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int yes = 1;
         ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -33,7 +32,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
         ::inet_pton(AF_INET, address.toLatin1().constData(), &addr.sin_addr);
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 0) != 0)
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listener, 0) != 0)
             return false;
         // The first connection fills a backlog of 0; the rest make sure of it.
         for (int i = 0; i < 3; ++i) {
@@ -43,8 +43,7 @@ public:
         }
         return true;
     }
-    ~FullBacklogListener()
-    {
+    ~FullBacklogListener() {
         for (int fd : m_fillers)
             ::close(fd);
         if (m_listener >= 0)
@@ -63,41 +62,35 @@ class TestLatencyProbe : public QObject {
     RelayFixture m_fixture;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QString error;
         QVERIFY2(m_fixture.listenTunnel(QHostAddress(kListening), 8443, &error), qPrintable(error));
     }
 
-    void listeningPortGivesWholeMilliseconds()
-    {
+    void listeningPortGivesWholeMilliseconds() {
         const int ms = QCoro::waitFor(tcpPing(kListening, 8443));
         QVERIFY2(ms >= 1 && ms < kUnreachable, qPrintable(QString::number(ms)));
     }
 
-    void failures_data()
-    {
+    void failures_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
         QTest::newRow("closed port") << kListening << 8445;
         QTest::newRow("empty host") << QString() << 8443;
     }
-    void failures()
-    {
+    void failures() {
         QFETCH(QString, host);
         QFETCH(int, port);
         QCOMPARE(QCoro::waitFor(tcpPing(host, quint16(port))), kUnreachable);
     }
 
-    void portZeroAnswersWithoutConnecting()
-    {
+    void portZeroAnswersWithoutConnecting() {
         auto probe = tcpPing(kListening, 0);
         QVERIFY(probe.isReady()); // no event loop turn: nothing was opened
         QCOMPARE(QCoro::waitFor(std::move(probe)), kUnreachable);
     }
 
-    void silentPeerGivesUpAtTheBound()
-    {
+    void silentPeerGivesUpAtTheBound() {
         FullBacklogListener silent;
         QVERIFY(silent.open(kSilent, 8443));
         QElapsedTimer elapsed;
@@ -106,8 +99,7 @@ private slots:
         QVERIFY2(elapsed.elapsed() >= kTimeoutMs - 50, "gave up before the bound");
     }
 
-    void millisecondsAreCutAndNeverBelowOne_data()
-    {
+    void millisecondsAreCutAndNeverBelowOne_data() {
         QTest::addColumn<qint64>("nanoseconds");
         QTest::addColumn<int>("ms");
         QTest::newRow("0") << qint64(0) << 1;
@@ -116,15 +108,13 @@ private slots:
         QTest::newRow("37.9 ms") << qint64(37'900'000) << 37;
         QTest::newRow("2999.9 ms") << qint64(2'999'900'000) << 2999;
     }
-    void millisecondsAreCutAndNeverBelowOne()
-    {
+    void millisecondsAreCutAndNeverBelowOne() {
         QFETCH(qint64, nanoseconds);
         QFETCH(int, ms);
         QCOMPARE(millisecondsFrom(nanoseconds), ms);
     }
 
-    void racingAnswersGiveExactlyOne()
-    {
+    void racingAnswersGiveExactlyOne() {
         // The connection's outcome and the timeout may answer at the same moment from different threads.
         for (int round = 0; round < 200; ++round) {
             OneShotResult result;
