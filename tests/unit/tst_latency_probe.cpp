@@ -1,3 +1,4 @@
+#include "LoopbackBlock.h"
 #include "RelayFixture.h"
 #include "services/LatencyProbe.h"
 
@@ -15,9 +16,9 @@
 
 using namespace LatencyProbe;
 
-// This file's loopback addresses.
-static const QString kListening = QStringLiteral("127.0.109.1");
-static const QString kSilent = QStringLiteral("127.0.109.2");
+// This file's loopback addresses (chosen in initTestCase).
+static LoopbackBlock s_block(109);
+static QString s_listening, s_silent;
 
 namespace {
 // A loopback listener that never accepts and whose accept queue is already full, so a new connection's
@@ -64,18 +65,26 @@ class TestLatencyProbe : public QObject {
 private slots:
     void initTestCase() {
         QString error;
-        QVERIFY2(m_fixture.listenTunnel(QHostAddress(kListening), 8443, &error), qPrintable(error));
+        bool listening = false;
+        for (int attempt = 0; attempt < 10 && !listening; ++attempt) {
+            listening = m_fixture.listenTunnel(s_block.host(1), 8443, &error);
+            if (!listening)
+                s_block.next();
+        }
+        QVERIFY2(listening, qPrintable(error));
+        s_listening = s_block.hostText(1);
+        s_silent = s_block.hostText(2);
     }
 
     void listeningPortGivesWholeMilliseconds() {
-        const int ms = QCoro::waitFor(tcpPing(kListening, 8443));
+        const int ms = QCoro::waitFor(tcpPing(s_listening, 8443));
         QVERIFY2(ms >= 1 && ms < kUnreachable, qPrintable(QString::number(ms)));
     }
 
     void failures_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("closed port") << kListening << 8445;
+        QTest::newRow("closed port") << s_listening << 8445;
         QTest::newRow("empty host") << QString() << 8443;
     }
     void failures() {
@@ -85,17 +94,17 @@ private slots:
     }
 
     void portZeroAnswersWithoutConnecting() {
-        auto probe = tcpPing(kListening, 0);
+        auto probe = tcpPing(s_listening, 0);
         QVERIFY(probe.isReady()); // no event loop turn: nothing was opened
         QCOMPARE(QCoro::waitFor(std::move(probe)), kUnreachable);
     }
 
     void silentPeerGivesUpAtTheBound() {
         FullBacklogListener silent;
-        QVERIFY(silent.open(kSilent, 8443));
+        QVERIFY(silent.open(s_silent, 8443));
         QElapsedTimer elapsed;
         elapsed.start();
-        QCOMPARE(QCoro::waitFor(tcpPing(kSilent, 8443)), kUnreachable);
+        QCOMPARE(QCoro::waitFor(tcpPing(s_silent, 8443)), kUnreachable);
         QVERIFY2(elapsed.elapsed() >= kTimeoutMs - 50, "gave up before the bound");
     }
 

@@ -74,6 +74,10 @@ bool RelayFixture::listenTunnel(const QHostAddress& host, quint16 port, QString*
     return true;
 }
 
+void RelayFixture::close() {
+    m_servers.clear();
+}
+
 void RelayFixture::setStatus(const QHostAddress& host, const Status& status) {
     for (quint16 port : kStatusPorts)
         setStatus(host, port, status);
