@@ -22,8 +22,7 @@ public:
     using SubscriptionService::SubscriptionService;
 };
 
-double timeMs(const std::function<void()>& work)
-{
+double timeMs(const std::function<void()>& work) {
     QElapsedTimer timer;
     timer.start();
     work();
@@ -38,8 +37,7 @@ struct Scenario {
     int repeats;
 };
 
-bool run(RelayFixture& fixture, BenchService& service, const Scenario& s)
-{
+bool run(RelayFixture& fixture, BenchService& service, const Scenario& s) {
     fixture.setStatus(kHostA, 8480, s.a8480);
     fixture.setStatus(kHostB, 8480, s.b8480);
     fixture.setStatus(kHostA, 8481, s.a8481);
@@ -66,23 +64,24 @@ bool run(RelayFixture& fixture, BenchService& service, const Scenario& s)
     double choice = 1e9;
     for (int i = 0; i < s.repeats; ++i) {
         choice = std::min(choice, timeMs([&] {
-            if (s.wholeList)
-                QCoro::waitFor(service.bestServer(servers));
-            else
-                QCoro::waitFor(service.bestRelayAddress(servers.first()));
-        }));
+                              if (s.wholeList)
+                                  QCoro::waitFor(service.bestServer(servers));
+                              else
+                                  QCoro::waitFor(service.bestRelayAddress(servers.first()));
+                          }));
     }
 
     const double ratio = choice / slowest;
     const bool met = choice <= slowest + kAllowanceMs;
-    std::printf("%-44s probes %d  slowest %8.1f ms  sum %8.1f ms  choice %8.1f ms  ratio %.3f  overhead %+6.1f ms  %s\n",
-                s.name, int(endpoints.size()), slowest, sum, choice, ratio, choice - slowest, met ? "ok" : "MISSED");
+    std::printf("%-44s probes %d  slowest %8.1f ms  sum %8.1f ms  choice %8.1f ms  ratio %.3f  overhead "
+                "%+6.1f ms  %s\n",
+                s.name, int(endpoints.size()), slowest, sum, choice, ratio, choice - slowest,
+                met ? "ok" : "MISSED");
     return met;
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     RelayFixture fixture;
     QString error;
@@ -91,15 +90,19 @@ int main(int argc, char** argv)
         return 1;
     }
     BenchService service(platform::Deployment::fromJson(
-        QJsonObject{{"relay_host_a", kHostA.toString()}, {"relay_host_b", kHostB.toString()}}, QStringLiteral("bench")));
+        QJsonObject{{"relay_host_a", kHostA.toString()}, {"relay_host_b", kHostB.toString()}},
+        QStringLiteral("bench")));
 
     using M = RelayFixture::Mode;
-    const auto st = [](double load, int delay, M mode = M::Normal) { return RelayFixture::Status{load, delay, mode}; };
+    const auto st = [](double load, int delay, M mode = M::Normal) {
+        return RelayFixture::Status{load, delay, mode};
+    };
     const Scenario scenarios[] = {
         {"two relays, immediate answers", st(0.5, 0), st(0.3, 0), st(0.5, 0), st(0.5, 0), false, 20},
         {"two relays, 50 and 80 ms", st(0.5, 50), st(0.3, 80), st(0.5, 0), st(0.5, 0), false, 5},
         {"four relays, 50/60/70/80 ms", st(0.5, 50), st(0.3, 60), st(0.2, 70), st(0.9, 80), true, 5},
-        {"four relays, one silent, three at 50 ms", st(0.1, 0, M::Blackhole), st(0.3, 50), st(0.2, 50), st(0.9, 50), true, 2},
+        {"four relays, one silent, three at 50 ms", st(0.1, 0, M::Blackhole), st(0.3, 50), st(0.2, 50),
+         st(0.9, 50), true, 2},
     };
     std::printf("relay choice vs slowest single probe (target: choice <= slowest + %.0f ms)\n", kAllowanceMs);
     bool allMet = true;

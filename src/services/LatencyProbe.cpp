@@ -11,8 +11,7 @@ namespace LatencyProbe {
 
 namespace {
 struct SocketDeleter {
-    void operator()(QTcpSocket* socket) const
-    {
+    void operator()(QTcpSocket* socket) const {
         socket->disconnect(); // its handlers refer to the probe's own state
         socket->abort();
         socket->deleteLater();
@@ -20,10 +19,11 @@ struct SocketDeleter {
 };
 } // namespace
 
-int millisecondsFrom(qint64 elapsedNanoseconds) { return int(qMax<qint64>(1, elapsedNanoseconds / 1'000'000)); }
+int millisecondsFrom(qint64 elapsedNanoseconds) {
+    return int(qMax<qint64>(1, elapsedNanoseconds / 1'000'000));
+}
 
-bool OneShotResult::answer(int value)
-{
+bool OneShotResult::answer(int value) {
     {
         QMutexLocker lock(&m_mutex);
         if (m_answered)
@@ -32,31 +32,28 @@ bool OneShotResult::answer(int value)
         m_value = value;
     }
     // Always through the event loop, so a waiter that checked isAnswered() just before cannot miss it.
-    QMetaObject::invokeMethod(this, [this, value] { emit answered(value); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, value] { emit answered(value); }, Qt::QueuedConnection);
     return true;
 }
 
-bool OneShotResult::isAnswered() const
-{
+bool OneShotResult::isAnswered() const {
     QMutexLocker lock(&m_mutex);
     return m_answered;
 }
 
-int OneShotResult::value() const
-{
+int OneShotResult::value() const {
     QMutexLocker lock(&m_mutex);
     return m_value;
 }
 
-QCoro::Task<int> OneShotResult::result()
-{
+QCoro::Task<int> OneShotResult::result() {
     if (!isAnswered())
         co_await qCoro(this, &OneShotResult::answered);
     co_return value();
 }
 
-QCoro::Task<int> tcpPing(QString host, quint16 port)
-{
+QCoro::Task<int> tcpPing(QString host, quint16 port) {
     if (port == 0)
         co_return kUnreachable;
 

@@ -14,47 +14,47 @@
 
 namespace {
 
-std::unique_ptr<platform::UserDefaults> sharedSuite() { return platform::UserDefaults::suite(platform::kAppGroup); }
+std::unique_ptr<platform::UserDefaults> sharedSuite() {
+    return platform::UserDefaults::suite(platform::kAppGroup);
+}
 
-double nowSeconds() { return platform::Clock::current().nowSeconds(); }
+double nowSeconds() {
+    return platform::Clock::current().nowSeconds();
+}
 
-bool isNumericKey(const QString& key)
-{
+bool isNumericKey(const QString& key) {
     return key == TimeManager::kRemainingTimeKey || key == TimeManager::kSavedAtKey;
 }
 
 // A stored credit: negative reads as 0, and more than a day's cap as the cap.
-double boundedCredit(double stored) { return std::clamp(stored, 0.0, TimeManager::kMaxCredit); }
+double boundedCredit(double stored) {
+    return std::clamp(stored, 0.0, TimeManager::kMaxCredit);
+}
 
-std::optional<double> parsed(const std::optional<QString>& text)
-{
+std::optional<double> parsed(const std::optional<QString>& text) {
     return text ? TimeManager::parseDouble(*text) : std::nullopt;
 }
 
 } // namespace
 
-TimeManager& TimeManager::shared()
-{
+TimeManager& TimeManager::shared() {
     static auto* instance = new TimeManager; // lives for the process
     return *instance;
 }
 
-TimeManager::TimeManager(QObject* parent) : QObject(parent)
-{
+TimeManager::TimeManager(QObject* parent) : QObject(parent) {
     loadState();
     observeResignActive();
 }
 
-void TimeManager::setRemainingTime(double seconds)
-{
+void TimeManager::setRemainingTime(double seconds) {
     if (!std::isfinite(seconds) || seconds == m_remainingTime)
         return;
     m_remainingTime = seconds;
     emit remainingTimeChanged(m_remainingTime);
 }
 
-QString TimeManager::doubleText(double value)
-{
+QString TimeManager::doubleText(double value) {
     char buffer[512]; // fixed notation of the largest double needs 309 digits
     const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, r.ptr - buffer);
@@ -63,8 +63,7 @@ QString TimeManager::doubleText(double value)
     return text;
 }
 
-std::optional<double> TimeManager::parseDouble(const QString& text)
-{
+std::optional<double> TimeManager::parseDouble(const QString& text) {
     QByteArray bytes = text.toUtf8();
     const char* first = bytes.constBegin();
     const char* last = bytes.constEnd();
@@ -78,8 +77,7 @@ std::optional<double> TimeManager::parseDouble(const QString& text)
     return value;
 }
 
-std::optional<QString> TimeManager::keychainRead(const QString& key) const
-{
+std::optional<QString> TimeManager::keychainRead(const QString& key) const {
     const auto item = platform::Keychain::read(kService, key);
     if (item.found()) {
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -104,8 +102,7 @@ std::optional<QString> TimeManager::keychainRead(const QString& key) const
     }
 }
 
-void TimeManager::keychainWrite(const QString& key, const QString& value)
-{
+void TimeManager::keychainWrite(const QString& key, const QString& value) {
     platform::Keychain::remove(kService, key);
     platform::Keychain::write(kService, key, value.toUtf8());
 
@@ -121,14 +118,12 @@ void TimeManager::keychainWrite(const QString& key, const QString& value)
     suite->synchronize();
 }
 
-void TimeManager::save()
-{
+void TimeManager::save() {
     keychainWrite(kRemainingTimeKey, doubleText(m_remainingTime));
     keychainWrite(kSavedAtKey, doubleText(nowSeconds()));
 }
 
-void TimeManager::tick()
-{
+void TimeManager::tick() {
     if (m_remainingTime <= 0)
         return;
     setRemainingTime(m_remainingTime - 1);
@@ -136,8 +131,7 @@ void TimeManager::tick()
         setRemainingTime(0);
 }
 
-void TimeManager::loadState()
-{
+void TimeManager::loadState() {
     if (!keychainRead(kHasLaunchedKey)) {
         // The grant is stored before the launch mark, so being killed in between grants it again rather
         // than leaving a device marked as launched with no credit.
@@ -178,8 +172,7 @@ void TimeManager::loadState()
     save();
 }
 
-void TimeManager::syncFromStorage(bool subtractElapsed)
-{
+void TimeManager::syncFromStorage(bool subtractElapsed) {
     const auto credit = parsed(keychainRead(kRemainingTimeKey));
     const auto savedAt = parsed(keychainRead(kSavedAtKey));
     if (!credit || !savedAt)
@@ -192,8 +185,7 @@ void TimeManager::syncFromStorage(bool subtractElapsed)
     save();
 }
 
-bool TimeManager::isTunnelActive() const
-{
+bool TimeManager::isTunnelActive() const {
     const auto suite = sharedSuite();
     if (!suite)
         return false;
@@ -203,13 +195,12 @@ bool TimeManager::isTunnelActive() const
     return nowSeconds() - heartbeat < kHeartbeatMaxAge;
 }
 
-QString TimeManager::todayString() const
-{
-    return QLocale::c().toString(platform::Clock::current().now().toLocalTime(), QStringLiteral("yyyy-MM-dd"));
+QString TimeManager::todayString() const {
+    return QLocale::c().toString(platform::Clock::current().now().toLocalTime(),
+                                 QStringLiteral("yyyy-MM-dd"));
 }
 
-qint64 TimeManager::dailyAdCount()
-{
+qint64 TimeManager::dailyAdCount() {
     const auto date = keychainRead(kDailyAdDateKey);
     const QString today = todayString();
     if (!date || *date != today) {
@@ -231,8 +222,8 @@ qint64 TimeManager::dailyAdCount()
     return count;
 }
 
-void TimeManager::observeResignActive()
-{
+void TimeManager::observeResignActive() {
     // `this` as the context: the connection goes away with the instance.
-    connect(&platform::AppLifecycle::shared(), &platform::AppLifecycle::willResignActive, this, &TimeManager::save);
+    connect(&platform::AppLifecycle::shared(), &platform::AppLifecycle::willResignActive, this,
+            &TimeManager::save);
 }

@@ -12,9 +12,9 @@ class TestCreditCrash : public QObject {
     Q_OBJECT
 
 private slots:
-    void creditSurvivesKillsAtRandomMoments()
-    {
-        const QString saver = qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/tests/creditcrash/credit-saver");
+    void creditSurvivesKillsAtRandomMoments() {
+        const QString saver =
+            qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/tests/creditcrash/credit-saver");
         QVERIFY2(QFileInfo(saver).isExecutable(), qPrintable(saver));
         const quint32 seed = QRandomGenerator::global()->generate();
         qInfo("seed %u", seed);
@@ -57,8 +57,10 @@ private slots:
                 for (const QByteArray& line : said) {
                     if (line.startsWith("loaded ")) {
                         const QString value = QString::fromUtf8(line.mid(7));
-                        QVERIFY2(saved.contains(value),
-                                 qPrintable(QStringLiteral("device %1 run %2 read %3").arg(device).arg(run).arg(value)));
+                        QVERIFY2(
+                            saved.contains(value),
+                            qPrintable(
+                                QStringLiteral("device %1 run %2 read %3").arg(device).arg(run).arg(value)));
                         ++restartsRead;
                     } else if (line != "starting") {
                         QVERIFY(line.startsWith("saving "));

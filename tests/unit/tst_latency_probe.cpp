@@ -1,3 +1,4 @@
+#include "LoopbackBlock.h"
 #include "RelayFixture.h"
 #include "services/LatencyProbe.h"
 
@@ -15,17 +16,16 @@
 
 using namespace LatencyProbe;
 
-// This file's loopback addresses.
-static const QString kListening = QStringLiteral("127.0.109.1");
-static const QString kSilent = QStringLiteral("127.0.109.2");
+// This file's loopback addresses (chosen in initTestCase).
+static LoopbackBlock s_block(109);
+static QString s_listening, s_silent;
 
 namespace {
 // A loopback listener that never accepts and whose accept queue is already full, so a new connection's
 // handshake is never answered: the peer that never replies, without leaving the machine.
 class FullBacklogListener {
 public:
-    bool open(const QString& address, quint16 port)
-    {
+    bool open(const QString& address, quint16 port) {
         m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         const int yes = 1;
         ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
@@ -33,7 +33,8 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_port = htons(port);
         ::inet_pton(AF_INET, address.toLatin1().constData(), &addr.sin_addr);
-        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(m_listener, 0) != 0)
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+            ::listen(m_listener, 0) != 0)
             return false;
         // The first connection fills a backlog of 0; the rest make sure of it.
         for (int i = 0; i < 3; ++i) {
@@ -43,8 +44,7 @@ public:
         }
         return true;
     }
-    ~FullBacklogListener()
-    {
+    ~FullBacklogListener() {
         for (int fd : m_fillers)
             ::close(fd);
         if (m_listener >= 0)
@@ -63,51 +63,52 @@ class TestLatencyProbe : public QObject {
     RelayFixture m_fixture;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         QString error;
-        QVERIFY2(m_fixture.listenTunnel(QHostAddress(kListening), 8443, &error), qPrintable(error));
+        bool listening = false;
+        for (int attempt = 0; attempt < 10 && !listening; ++attempt) {
+            listening = m_fixture.listenTunnel(s_block.host(1), 8443, &error);
+            if (!listening)
+                s_block.next();
+        }
+        QVERIFY2(listening, qPrintable(error));
+        s_listening = s_block.hostText(1);
+        s_silent = s_block.hostText(2);
     }
 
-    void listeningPortGivesWholeMilliseconds()
-    {
-        const int ms = QCoro::waitFor(tcpPing(kListening, 8443));
+    void listeningPortGivesWholeMilliseconds() {
+        const int ms = QCoro::waitFor(tcpPing(s_listening, 8443));
         QVERIFY2(ms >= 1 && ms < kUnreachable, qPrintable(QString::number(ms)));
     }
 
-    void failures_data()
-    {
+    void failures_data() {
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("port");
-        QTest::newRow("closed port") << kListening << 8445;
+        QTest::newRow("closed port") << s_listening << 8445;
         QTest::newRow("empty host") << QString() << 8443;
     }
-    void failures()
-    {
+    void failures() {
         QFETCH(QString, host);
         QFETCH(int, port);
         QCOMPARE(QCoro::waitFor(tcpPing(host, quint16(port))), kUnreachable);
     }
 
-    void portZeroAnswersWithoutConnecting()
-    {
-        auto probe = tcpPing(kListening, 0);
+    void portZeroAnswersWithoutConnecting() {
+        auto probe = tcpPing(s_listening, 0);
         QVERIFY(probe.isReady()); // no event loop turn: nothing was opened
         QCOMPARE(QCoro::waitFor(std::move(probe)), kUnreachable);
     }
 
-    void silentPeerGivesUpAtTheBound()
-    {
+    void silentPeerGivesUpAtTheBound() {
         FullBacklogListener silent;
-        QVERIFY(silent.open(kSilent, 8443));
+        QVERIFY(silent.open(s_silent, 8443));
         QElapsedTimer elapsed;
         elapsed.start();
-        QCOMPARE(QCoro::waitFor(tcpPing(kSilent, 8443)), kUnreachable);
+        QCOMPARE(QCoro::waitFor(tcpPing(s_silent, 8443)), kUnreachable);
         QVERIFY2(elapsed.elapsed() >= kTimeoutMs - 50, "gave up before the bound");
     }
 
-    void millisecondsAreCutAndNeverBelowOne_data()
-    {
+    void millisecondsAreCutAndNeverBelowOne_data() {
         QTest::addColumn<qint64>("nanoseconds");
         QTest::addColumn<int>("ms");
         QTest::newRow("0") << qint64(0) << 1;
@@ -116,15 +117,13 @@ private slots:
         QTest::newRow("37.9 ms") << qint64(37'900'000) << 37;
         QTest::newRow("2999.9 ms") << qint64(2'999'900'000) << 2999;
     }
-    void millisecondsAreCutAndNeverBelowOne()
-    {
+    void millisecondsAreCutAndNeverBelowOne() {
         QFETCH(qint64, nanoseconds);
         QFETCH(int, ms);
         QCOMPARE(millisecondsFrom(nanoseconds), ms);
     }
 
-    void racingAnswersGiveExactlyOne()
-    {
+    void racingAnswersGiveExactlyOne() {
         // The connection's outcome and the timeout may answer at the same moment from different threads.
         for (int round = 0; round < 200; ++round) {
             OneShotResult result;

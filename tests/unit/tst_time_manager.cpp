@@ -19,14 +19,19 @@ const QString kLaunched = TimeManager::kHasLaunchedKey;
 const QString kCredit = TimeManager::kRemainingTimeKey;
 const QString kSavedAt = TimeManager::kSavedAtKey;
 
-std::optional<QByteArray> item(const QString& key)
-{
+std::optional<QByteArray> item(const QString& key) {
     const auto r = Keychain::read(TimeManager::kService, key);
     return r.found() ? std::optional(r.data) : std::nullopt;
 }
-void setItem(const QString& key, const QByteArray& bytes) { QVERIFY(Keychain::write(TimeManager::kService, key, bytes) == Keychain::Status::Success); }
-std::unique_ptr<UserDefaults> mirror() { return UserDefaults::suite(kAppGroup); }
-QByteArray text(double v) { return TimeManager::doubleText(v).toUtf8(); }
+void setItem(const QString& key, const QByteArray& bytes) {
+    QVERIFY(Keychain::write(TimeManager::kService, key, bytes) == Keychain::Status::Success);
+}
+std::unique_ptr<UserDefaults> mirror() {
+    return UserDefaults::suite(kAppGroup);
+}
+QByteArray text(double v) {
+    return TimeManager::doubleText(v).toUtf8();
+}
 } // namespace
 
 class TestTimeManager : public QObject {
@@ -36,26 +41,22 @@ class TestTimeManager : public QObject {
     std::shared_ptr<ManualClock> m_clock;
 
 private slots:
-    void initTestCase()
-    {
+    void initTestCase() {
         // A zone without daylight saving, nine hours ahead of UTC, so "today" visibly follows local time.
         qputenv("TZ", "XYZ-9");
         tzset();
     }
-    void init()
-    {
+    void init() {
         m_root = std::make_unique<TestRoot>();
         m_clock = std::make_shared<ManualClock>();
         Clock::install(m_clock);
     }
-    void cleanup()
-    {
+    void cleanup() {
         Clock::install(nullptr);
         m_root.reset();
     }
 
-    void doubleTextRoundTrips_data()
-    {
+    void doubleTextRoundTrips_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
         QTest::newRow("whole keeps .0") << 900.0 << "900.0";
@@ -65,16 +66,14 @@ private slots:
         QTest::newRow("no exponent") << 1e-7 << "0.0000001";
         QTest::newRow("zero") << 0.0 << "0.0";
     }
-    void doubleTextRoundTrips()
-    {
+    void doubleTextRoundTrips() {
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(TimeManager::doubleText(value), text);
         QCOMPARE(TimeManager::parseDouble(text), value);
     }
 
-    void storedNumbersMustBeWholeAndFinite_data()
-    {
+    void storedNumbersMustBeWholeAndFinite_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("readable");
         QTest::addColumn<double>("value");
@@ -90,8 +89,7 @@ private slots:
         QTest::newRow("two signs") << "+-5" << false << 0.0;
         QTest::newRow("empty") << "" << false << 0.0;
     }
-    void storedNumbersMustBeWholeAndFinite()
-    {
+    void storedNumbersMustBeWholeAndFinite() {
         QFETCH(QString, text);
         QFETCH(bool, readable);
         QFETCH(double, value);
@@ -101,8 +99,7 @@ private slots:
             QCOMPARE(*parsed, value);
     }
 
-    void loadState_data()
-    {
+    void loadState_data() {
         QTest::addColumn<QVariantMap>("keychain"); // key -> QByteArray
         QTest::addColumn<QVariantMap>("shared");   // key -> typed value
         QTest::addColumn<double>("heartbeatAge");  // seconds; < 0: none
@@ -114,33 +111,41 @@ private slots:
         const auto kc = [&](const QByteArray& credit, double savedAgo) {
             return QVariantMap{{kLaunched, yes}, {kCredit, credit}, {kSavedAt, text(kNow - savedAgo)}};
         };
-        QTest::newRow("launched, no credit") << QVariantMap{{kLaunched, yes}} << QVariantMap{} << -1.0 << false << 0.0 << false;
+        QTest::newRow("launched, no credit")
+            << QVariantMap{{kLaunched, yes}} << QVariantMap{} << -1.0 << false << 0.0 << false;
         QTest::newRow("keychain empty, mirror full")
-            << QVariantMap{} << QVariantMap{{kLaunched, "true"}, {kCredit, 500.0}, {kSavedAt, kNow - 100}} << -1.0
-            << false << 500.0 << true;
-        QTest::newRow("saved in the future") << kc("500.0", -10) << QVariantMap{} << -1.0 << true << 0.0 << true;
-        QTest::newRow("100 s ago, heartbeat 30 s old") << kc("500.0", 100) << QVariantMap{} << 30.0 << false << 400.0 << true;
-        QTest::newRow("heartbeat exactly 60 s old") << kc("500.0", 100) << QVariantMap{} << 60.0 << false << 500.0 << true;
-        QTest::newRow("was connected, no heartbeat") << kc("500.0", 100) << QVariantMap{} << -1.0 << true << 400.0 << true;
-        QTest::newRow("charge beyond the credit") << kc("50.0", 100) << QVariantMap{} << 5.0 << false << 0.0 << true;
+            << QVariantMap{} << QVariantMap{{kLaunched, "true"}, {kCredit, 500.0}, {kSavedAt, kNow - 100}}
+            << -1.0 << false << 500.0 << true;
+        QTest::newRow("saved in the future")
+            << kc("500.0", -10) << QVariantMap{} << -1.0 << true << 0.0 << true;
+        QTest::newRow("100 s ago, heartbeat 30 s old")
+            << kc("500.0", 100) << QVariantMap{} << 30.0 << false << 400.0 << true;
+        QTest::newRow("heartbeat exactly 60 s old")
+            << kc("500.0", 100) << QVariantMap{} << 60.0 << false << 500.0 << true;
+        QTest::newRow("was connected, no heartbeat")
+            << kc("500.0", 100) << QVariantMap{} << -1.0 << true << 400.0 << true;
+        QTest::newRow("charge beyond the credit")
+            << kc("50.0", 100) << QVariantMap{} << 5.0 << false << 0.0 << true;
         QTest::newRow("negative credit") << kc("-5.0", 1) << QVariantMap{} << -1.0 << false << 0.0 << true;
-        QTest::newRow("credit above the cap") << kc("1000000.0", 100) << QVariantMap{} << -1.0 << true << 86300.0 << true;
+        QTest::newRow("credit above the cap")
+            << kc("1000000.0", 100) << QVariantMap{} << -1.0 << true << 86300.0 << true;
         QTest::newRow("credit inf") << kc("inf", 1) << QVariantMap{} << -1.0 << false << 0.0 << false;
         QTest::newRow("credit nan") << kc("nan", 1) << QVariantMap{} << -1.0 << false << 0.0 << false;
-        QTest::newRow("credit out of range") << kc("1e999", 1) << QVariantMap{} << -1.0 << false << 0.0 << false;
-        QTest::newRow("credit with trailing text") << kc("500.0 s", 1) << QVariantMap{} << -1.0 << false << 0.0 << false;
+        QTest::newRow("credit out of range")
+            << kc("1e999", 1) << QVariantMap{} << -1.0 << false << 0.0 << false;
+        QTest::newRow("credit with trailing text")
+            << kc("500.0 s", 1) << QVariantMap{} << -1.0 << false << 0.0 << false;
         QTest::newRow("saved_at inf")
             << QVariantMap{{kLaunched, yes}, {kCredit, QByteArray("500.0")}, {kSavedAt, QByteArray("-inf")}}
             << QVariantMap{} << -1.0 << true << 0.0 << false;
         QTest::newRow("mirror credit inf")
-            << QVariantMap{{kLaunched, yes}} << QVariantMap{{kCredit, INFINITY}, {kSavedAt, kNow - 1}} << -1.0 << false
-            << 0.0 << false;
+            << QVariantMap{{kLaunched, yes}} << QVariantMap{{kCredit, INFINITY}, {kSavedAt, kNow - 1}} << -1.0
+            << false << 0.0 << false;
         QTest::newRow("non-UTF-8 credit: start-up asks the mirror")
             << QVariantMap{{kLaunched, yes}, {kCredit, QByteArray("\xff\xfe")}, {kSavedAt, text(kNow - 10)}}
             << QVariantMap{{kCredit, 321.0}} << -1.0 << false << 321.0 << true;
     }
-    void loadState()
-    {
+    void loadState() {
         QFETCH(QVariantMap, keychain);
         QFETCH(QVariantMap, shared);
         QFETCH(double, heartbeatAge);
@@ -170,8 +175,7 @@ private slots:
         }
     }
 
-    void firstLaunchGrantsOnce()
-    {
+    void firstLaunchGrantsOnce() {
         {
             TimeManager manager;
             QCOMPARE(manager.remainingTime(), 900.0);
@@ -190,20 +194,21 @@ private slots:
         QCOMPARE(TimeManager().remainingTime(), 12.0);
     }
 
-    void keychainReadFallsBackToTheMirror_data()
-    {
+    void keychainReadFallsBackToTheMirror_data() {
         QTest::addColumn<QVariant>("keychain"); // QByteArray or invalid
         QTest::addColumn<QVariant>("shared");
         QTest::addColumn<QVariant>("expected"); // QString or invalid
-        QTest::newRow("keychain wins") << QVariant(QByteArray("kc")) << QVariant(QStringLiteral("mirror")) << QVariant("kc");
+        QTest::newRow("keychain wins")
+            << QVariant(QByteArray("kc")) << QVariant(QStringLiteral("mirror")) << QVariant("kc");
         QTest::newRow("mirror number in text form") << QVariant() << QVariant(900.0) << QVariant("900.0");
         QTest::newRow("mirror integer") << QVariant() << QVariant(qint64(5)) << QVariant("5.0");
-        QTest::newRow("mirror string") << QVariant() << QVariant(QStringLiteral("2027-01-01")) << QVariant("2027-01-01");
+        QTest::newRow("mirror string")
+            << QVariant() << QVariant(QStringLiteral("2027-01-01")) << QVariant("2027-01-01");
         QTest::newRow("nothing anywhere") << QVariant() << QVariant() << QVariant();
-        QTest::newRow("non-UTF-8 item, mirror ignored") << QVariant(QByteArray("\xc3\x28")) << QVariant(1.0) << QVariant();
+        QTest::newRow("non-UTF-8 item, mirror ignored")
+            << QVariant(QByteArray("\xc3\x28")) << QVariant(1.0) << QVariant();
     }
-    void keychainReadFallsBackToTheMirror()
-    {
+    void keychainReadFallsBackToTheMirror() {
         QFETCH(QVariant, keychain);
         QFETCH(QVariant, shared);
         QFETCH(QVariant, expected);
@@ -219,8 +224,7 @@ private slots:
             QCOMPARE(*read, expected.toString());
     }
 
-    void keychainWriteMirrorsTypedValues()
-    {
+    void keychainWriteMirrorsTypedValues() {
         TimeManager manager;
         manager.keychainWrite(kCredit, QStringLiteral("77.5"));
         manager.keychainWrite(TimeManager::kDailyAdCountKey, QStringLiteral("3"));
@@ -234,8 +238,7 @@ private slots:
         QCOMPARE(mirror()->object(kCredit), QVariant(77.5));
     }
 
-    void tickNeverGoesBelowZero_data()
-    {
+    void tickNeverGoesBelowZero_data() {
         QTest::addColumn<double>("before");
         QTest::addColumn<double>("after");
         QTest::addColumn<int>("notifications");
@@ -243,8 +246,7 @@ private slots:
         QTest::newRow("fraction below one") << 0.4 << 0.0 << 2;
         QTest::newRow("zero") << 0.0 << 0.0 << 0;
     }
-    void tickNeverGoesBelowZero()
-    {
+    void tickNeverGoesBelowZero() {
         QFETCH(double, before);
         QFETCH(double, after);
         QFETCH(int, notifications);
@@ -258,8 +260,7 @@ private slots:
         QCOMPARE(item(kCredit), savedBefore); // not saved
     }
 
-    void syncFromStorage_data()
-    {
+    void syncFromStorage_data() {
         QTest::addColumn<QByteArray>("stored");
         QTest::addColumn<double>("advance");
         QTest::addColumn<bool>("subtract");
@@ -271,8 +272,7 @@ private slots:
         QTest::newRow("above the cap") << QByteArray("90000.0") << 1.0 << false << 86400.0;
         QTest::newRow("unreadable") << QByteArray("nan") << 45.0 << true << -1.0;
     }
-    void syncFromStorage()
-    {
+    void syncFromStorage() {
         QFETCH(QByteArray, stored);
         QFETCH(double, advance);
         QFETCH(bool, subtract);
@@ -292,8 +292,7 @@ private slots:
         }
     }
 
-    void tunnelHeartbeat_data()
-    {
+    void tunnelHeartbeat_data() {
         QTest::addColumn<QVariant>("timestamp");
         QTest::addColumn<bool>("active");
         QTest::newRow("none") << QVariant() << false;
@@ -303,8 +302,7 @@ private slots:
         QTest::newRow("infinite") << QVariant(INFINITY) << false;
         QTest::newRow("not a number") << QVariant(NAN) << false;
     }
-    void tunnelHeartbeat()
-    {
+    void tunnelHeartbeat() {
         QFETCH(QVariant, timestamp);
         QFETCH(bool, active);
         TimeManager manager;
@@ -313,14 +311,12 @@ private slots:
         QCOMPARE(manager.isTunnelActive(), active);
     }
 
-    void todayFollowsTheLocalZone()
-    {
+    void todayFollowsTheLocalZone() {
         m_clock->set(QDateTime(QDate(2027, 1, 14), QTime(20, 0), Qt::UTC));
         QCOMPARE(TimeManager().todayString(), QStringLiteral("2027-01-15"));
     }
 
-    void dailyAdCount_data()
-    {
+    void dailyAdCount_data() {
         QTest::addColumn<QVariant>("count"); // stored for today; invalid: no date stored
         QTest::addColumn<qint64>("expected");
         QTest::newRow("new day") << QVariant() << qint64(0);
@@ -330,8 +326,7 @@ private slots:
         QTest::newRow("trailing space") << QVariant("7 ") << qint64(0);
         QTest::newRow("overflow") << QVariant("99999999999999999999") << qint64(0);
     }
-    void dailyAdCount()
-    {
+    void dailyAdCount() {
         QFETCH(QVariant, count);
         QFETCH(qint64, expected);
         TimeManager manager;
@@ -347,8 +342,7 @@ private slots:
         }
     }
 
-    void countRestartsOnTheNextDay()
-    {
+    void countRestartsOnTheNextDay() {
         TimeManager manager;
         manager.dailyAdCount();
         manager.keychainWrite(TimeManager::kDailyAdCountKey, QStringLiteral("3"));
@@ -358,8 +352,7 @@ private slots:
         QCOMPARE(item(TimeManager::kDailyAdDateKey), manager.todayString().toUtf8());
     }
 
-    void resigningActiveSaves()
-    {
+    void resigningActiveSaves() {
         auto gone = std::make_unique<TimeManager>();
         gone.reset(); // a destroyed instance no longer listens
         TimeManager manager;
@@ -370,8 +363,7 @@ private slots:
         QCOMPARE(item(kSavedAt), text(kNow + 5));
     }
 
-    void nonFiniteCreditIsRefused()
-    {
+    void nonFiniteCreditIsRefused() {
         TimeManager manager;
         manager.setRemainingTime(INFINITY);
         manager.setRemainingTime(NAN);
