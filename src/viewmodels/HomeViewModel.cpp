@@ -187,8 +187,6 @@ QCoro::Task<> HomeViewModel::connect()
         const QString address = co_await subscriptions->bestRelayAddress(selected);
         target = address == selected.relayAddress() ? selected : selected.withRelayAddress(address);
     } else {
-        if (!self)
-            co_return;
         QList<ServerModel> candidates;
         for (const ServerModel& server : std::as_const(m_servers))
             if (!server.isAuto())
@@ -198,9 +196,8 @@ QCoro::Task<> HomeViewModel::connect()
     if (!self || !target)
         co_return;
     // The tunnel start runs on its own; if the controller is gone by then, nothing happens.
-    QPointer<VPNManager> vpn(&m_vpnManager);
-    QMetaObject::invokeMethod(
-        vpn.data(), [vpn, server = *target] { vpn->connect(server); }, Qt::QueuedConnection);
+    VPNManager* vpn = &m_vpnManager;
+    QMetaObject::invokeMethod(vpn, [vpn, server = *target] { vpn->connect(server); }, Qt::QueuedConnection);
 }
 
 // ---- latency probe ----
