@@ -36,7 +36,8 @@ struct AllFinished {
 template <typename T>
 QCoro::Task<> deliver(QCoro::Task<T> task, std::shared_ptr<FanIn<T>> fanIn)
 {
-    fanIn->add(co_await std::move(task));
+    T value = co_await std::move(task);
+    fanIn->add(std::move(value));
 }
 } // namespace detail
 

@@ -174,16 +174,17 @@ QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint)
         co_return kFailedLoad;
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(kProbeTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network().get(request));
 
-    // The transfer timeout restarts with every byte; this bounds the whole probe, so a relay that trickles
-    // its answer fails at the same time as one that never answers.
+    // One precise deadline bounds the whole probe: connecting, waiting and reading. A relay that trickles
+    // its answer fails at the same moment as one that never answers. (The network layer's own transfer
+    // timeout restarts with every byte and runs on a coarse timer that fires up to 5% early or late.)
     bool failed = false;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&failed, r = reply.get()] {
         failed = true;
         r->abort();
@@ -223,15 +224,20 @@ QCoro::Task<QString> SubscriptionService::bestRelayAddress(ServerModel server)
         QString address;
         double load;
     };
+    // The load is awaited on its own line: g++ 12 corrupts the other members of a braced initializer
+    // that contains a co_await.
     const auto probe = [](SubscriptionService* self, RelayOption option) -> QCoro::Task<Probe> {
-        co_return Probe{option.address, co_await self->relayLoad(option.statusEndpoint)};
+        const double load = co_await self->relayLoad(option.statusEndpoint);
+        co_return Probe{option.address, load};
     };
     std::vector<QCoro::Task<Probe>> probes;
     for (const RelayOption& option : options)
         probes.push_back(probe(this, option));
 
     Probe best{server.relayAddress(), std::numeric_limits<double>::infinity()};
-    for (const Probe& result : co_await CompletionOrder::collect(std::move(probes))) {
+    // Results in the order the probes finished; a tie keeps the earlier one.
+    const QList<Probe> finished = co_await CompletionOrder::collect(std::move(probes));
+    for (const Probe& result : finished) {
         if (result.load < best.load)
             best = result;
     }
@@ -249,7 +255,8 @@ QCoro::Task<std::optional<ServerModel>> SubscriptionService::bestServer(QList<Se
         double load;
     };
     const auto probe = [](SubscriptionService* self, qsizetype position, RelayOption option) -> QCoro::Task<Probe> {
-        co_return Probe{position, option.address, co_await self->relayLoad(option.statusEndpoint)};
+        const double load = co_await self->relayLoad(option.statusEndpoint);
+        co_return Probe{position, option.address, load};
     };
     std::vector<QCoro::Task<Probe>> probes;
     for (qsizetype i = 0; i < servers.size(); ++i) {
@@ -261,7 +268,8 @@ QCoro::Task<std::optional<ServerModel>> SubscriptionService::bestServer(QList<Se
 
     std::optional<ServerModel> best;
     double bestLoad = std::numeric_limits<double>::infinity();
-    for (const Probe& result : co_await CompletionOrder::collect(std::move(probes))) {
+    const QList<Probe> finished = co_await CompletionOrder::collect(std::move(probes));
+    for (const Probe& result : finished) {
         if (result.load < bestLoad) {
             bestLoad = result.load;
             best = servers.at(result.position).withRelayAddress(result.address);
