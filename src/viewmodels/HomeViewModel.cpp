@@ -258,22 +258,14 @@ QCoro::Task<> HomeViewModel::pingAllServers()
 
 // ---- status ----
 
-void HomeViewModel::setConnected(bool value)
-{
-    m_isConnected = value;
-    emit isConnectedChanged();
-}
-
-void HomeViewModel::setConnecting(bool value)
-{
-    m_isConnecting = value;
-    emit isConnectingChanged();
-}
-
 void HomeViewModel::setConnectionFlags(bool connected, bool connecting)
 {
-    setConnected(connected);
-    setConnecting(connecting);
+    // Both fields take their values before either change is announced, so an observer never sees the
+    // pair connected and connecting at once.
+    m_isConnected = connected;
+    m_isConnecting = connecting;
+    emit isConnectedChanged();
+    emit isConnectingChanged();
 }
 
 void HomeViewModel::setConnectionDuration(double value)
@@ -490,8 +482,7 @@ void HomeViewModel::appDidBecomeActive()
         startCountdown();
         startServerChangeMonitor();
     } else if (status == VPNStatus::Connecting) {
-        setConnecting(true);
-        setConnected(false);
+        setConnectionFlags(false, true);
     } else {
         setConnectionFlags(false, false);
         stopDurationTimer();

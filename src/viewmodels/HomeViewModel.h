@@ -107,8 +107,6 @@ private:
     void observeAppLifecycle();
 
     void setConnectionFlags(bool connected, bool connecting);
-    void setConnected(bool value);
-    void setConnecting(bool value);
     void setConnectionDuration(double value);
     void setServerPing(int index, int ping);
 
