@@ -113,6 +113,8 @@ private:
     void startDurationTimer();
     void stopDurationTimer();
     void resumeDurationTimer();
+    // A new duration timer of a new generation; the start date is left alone.
+    void restartDurationTicks();
     void durationTick(qint64 generation);
     void startCountdown();
     void stopCountdown();

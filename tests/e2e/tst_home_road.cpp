@@ -1,20 +1,13 @@
 // The home view model end to end: the real VPN service and tunnel extension under a temporary root,
 // loopback relays on 127.0.52.x, and a clock that moves when told (started at the real time, because the
 // extension's heartbeat uses the wall clock).
+#include "HomeHarness.h"
 #include "RelayFixture.h"
-#include "TestRoot.h"
-#include "VpnProcesses.h"
 
 #include "platform/AppGroupContainer.h"
 #include "platform/AppLifecycle.h"
-#include "platform/Clock.h"
 #include "platform/Feedback.h"
 #include "platform/UserDefaults.h"
-#include "platform/vpn/VPNSystem.h"
-#include "services/SubscriptionService.h"
-#include "services/TimeManager.h"
-#include "services/VPNManager.h"
-#include "viewmodels/HomeViewModel.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -23,7 +16,6 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
-#include <memory>
 
 using platform::vpn::VPNStatus;
 
@@ -34,79 +26,37 @@ const QString kHostB = QStringLiteral("127.0.52.2");
 constexpr int kTimeoutMs = 15000;
 
 const QString kWasConnected = QStringLiteral("vpn_was_connected");
-const QString kStartDate = QStringLiteral("vpn_connection_start_date");
 
-QJsonDocument containerJson(const QString& fileName)
-{
+QJsonDocument containerJson(const QString& fileName) {
     QFile file(*platform::AppGroupContainer::url(platform::kAppGroup) + QLatin1Char('/') + fileName);
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
 }
 
-int warnings() { return platform::FeedbackSink::count(QStringLiteral("notification.warning")); }
+int warnings() {
+    return platform::FeedbackSink::count(QStringLiteral("notification.warning"));
+}
 
-// The whole app side over its own root, with the relays answering on loopback.
-struct Home {
-    TestRoot root;
-    VpnProcessGuard processes{root.path()};
+// The app side with the relays answering on loopback.
+struct Home : HomeHarness {
     RelayFixture relays;
-    std::shared_ptr<platform::ManualClock> clock =
-        std::make_shared<platform::ManualClock>(QDateTime::currentDateTimeUtc());
-    std::unique_ptr<TimeManager> time;
-    std::unique_ptr<VPNManager> vpn;
-    std::unique_ptr<SubscriptionService> subscriptions;
-    std::unique_ptr<HomeViewModel> model;
-    std::unique_ptr<QSignalSpy> startup;
 
-    Home()
-    {
-        root.writeDeployment(kHostA, kHostB);
+    Home() : HomeHarness(kHostA, kHostB) {
         QString error;
         QVERIFY2(relays.addRelay(QHostAddress(kHostA), &error), qPrintable(error));
         QVERIFY2(relays.addRelay(QHostAddress(kHostB), &error), qPrintable(error));
-        platform::vpn::VPNSystem::instance().resetForTesting();
-        platform::Clock::install(clock);
-        platform::FeedbackSink::clear();
-    }
-    ~Home()
-    {
-        model.reset();
-        startup.reset();
-        vpn.reset();
-        platform::Clock::install(nullptr);
     }
 
-    void setLoad(const QString& host, quint16 statusPort, double load)
-    {
-        RelayFixture::Status status;
-        status.load = load;
-        relays.setStatus(QHostAddress(host), statusPort, status);
-    }
-
-    // Starts the app side the way the app scene does.
-    void start()
-    {
-        time = std::make_unique<TimeManager>();
-        vpn = std::make_unique<VPNManager>();
-        startup = std::make_unique<QSignalSpy>(vpn.get(), &VPNManager::startupFinished);
-        subscriptions = std::make_unique<SubscriptionService>(platform::Deployment::load());
-        model = std::make_unique<HomeViewModel>(*vpn, *time, *subscriptions);
-    }
-    // The tunnel controller has loaded its profile and the server list is in.
-    bool started()
-    {
-        if (startup->isEmpty() && !startup->wait(kTimeoutMs))
-            return false;
-        return QTest::qWaitFor([this] { return model->servers().size() == 3; }, kTimeoutMs) &&
-               !vpn->hasLastErrorMessage();
-    }
-
-    QTimer* timer(const char* name) const { return model->findChild<QTimer*>(QLatin1String(name)); }
-    bool runningTimers() const { return timer("durationTimer") || timer("countdownTimer"); }
-    // The saved credit; -1 when none is saved.
-    double storedCredit() const
-    {
-        const auto text = time->keychainRead(TimeManager::kRemainingTimeKey);
-        return text ? TimeManager::parseDouble(*text).value_or(-1) : -1;
+    // The loads the relays report: the Netherlands status port on hosts A and B, then the USA one.
+    void setLoads(double netherlandsA, double netherlandsB, double usaA, double usaB) {
+        const auto set = [this](const QString& host, quint16 port, double load) {
+            RelayFixture::Status status;
+            status.load = load;
+            relays.setStatus(QHostAddress(host), port, status);
+        };
+        set(kHostA, 8480, netherlandsA);
+        set(kHostB, 8480, netherlandsB);
+        set(kHostA, 8481, usaA);
+        set(kHostB, 8481, usaB);
     }
 };
 
@@ -116,17 +66,14 @@ class TestHomeRoad : public QObject {
     Q_OBJECT
 
     // Auto selected and toggled: connected through the least-loaded relay.
-    static void connectThroughAuto(Home& home)
-    {
-        QTRY_COMPARE_WITH_TIMEOUT(home.model->servers().size(), 3, kTimeoutMs);
+    static void connectThroughAuto(Home& home) {
         home.model->toggleConnection();
         QTRY_VERIFY_WITH_TIMEOUT(home.model->isConnected(), kTimeoutMs);
         QVERIFY2(!home.vpn->hasLastErrorMessage(), qPrintable(home.vpn->lastErrorMessageText()));
     }
 
 private slots:
-    void startUpListsMeasuresAndSettles()
-    {
+    void startUpListsMeasuresAndSettles() {
         Home home;
         platform::UserDefaults::standard().setBool(kWasConnected, true);
         home.start();
@@ -148,26 +95,23 @@ private slots:
         QStringList relays;
         for (const QJsonValue& entry : containerJson(QStringLiteral("servers.json")).array())
             relays << entry[QStringLiteral("relay_address")].toString();
-        QCOMPARE(relays, (QStringList{kHostA + ":8443", kHostB + ":8443", kHostA + ":8445", kHostB + ":8445"}));
+        QCOMPARE(relays,
+                 (QStringList{kHostA + ":8443", kHostB + ":8443", kHostA + ":8445", kHostB + ":8445"}));
 
         // The first pass starts at once and measures the real servers only.
-        QTRY_VERIFY_WITH_TIMEOUT(home.model->servers().at(1).ping() > 0 && home.model->servers().at(2).ping() > 0,
-                                 kTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            home.model->servers().at(1).ping() > 0 && home.model->servers().at(2).ping() > 0, kTimeoutMs);
         QCOMPARE(home.model->servers().at(0).ping(), 0);
         QVERIFY(home.model->servers().at(1).ping() < 999 && home.model->servers().at(2).ping() < 999);
         // A later ping update does not reach the selected copy.
         QCOMPARE(home.model->selectedServer()->ping(), 0);
     }
 
-    void autoRoadRunsUntilTheCreditIsGone()
-    {
+    void autoRoadRunsUntilTheCreditIsGone() {
         Home home;
-        home.setLoad(kHostA, 8480, 0.9);
-        home.setLoad(kHostB, 8480, 0.6);
-        home.setLoad(kHostA, 8481, 0.7);
-        home.setLoad(kHostB, 8481, 0.2);
+        home.setLoads(0.9, 0.6, 0.7, 0.2);
         home.start();
-        QVERIFY(home.started());
+        QVERIFY(home.ready());
         home.time->setRemainingTime(600);
 
         bool sawConnecting = false, sawBoth = false;
@@ -183,7 +127,8 @@ private slots:
 
         const QJsonObject config = containerJson(QStringLiteral("config.json")).object();
         QCOMPARE(config[QStringLiteral("relay_address")].toString(), kHostB + ":8445");
-        QCOMPARE(platform::UserDefaults::suite(platform::kAppGroup)->stringForKey(QStringLiteral("selectedServerName")),
+        QCOMPARE(platform::UserDefaults::suite(platform::kAppGroup)
+                     ->stringForKey(QStringLiteral("selectedServerName")),
                  QStringLiteral("🇺🇸 USA"));
         QVERIFY(home.model->selectedServer()->isAuto());
         QVERIFY(platform::UserDefaults::standard().boolForKey(kWasConnected));
@@ -201,26 +146,24 @@ private slots:
         QCOMPARE(home.time->remainingTime(), 0.0);
         QCOMPARE(home.storedCredit(), 0.0);
         QCOMPARE(home.model->connectionDuration(), 0.0);
-        QVERIFY(!home.runningTimers());
+        QVERIFY(!home.durationOrCountdownRunning());
         QVERIFY(!platform::UserDefaults::standard().boolForKey(kWasConnected));
     }
 
-    void realServerUsesItsLeastLoadedRelay()
-    {
+    void realServerUsesItsLeastLoadedRelay() {
         Home home;
-        home.setLoad(kHostA, 8480, 0.8);
-        home.setLoad(kHostB, 8480, 0.1);
+        home.setLoads(0.8, 0.1, 0.5, 0.5);
         home.start();
-        QVERIFY(home.started());
-        QTRY_COMPARE_WITH_TIMEOUT(home.model->servers().size(), 3, kTimeoutMs);
+        QVERIFY(home.ready());
         home.model->selectServer(1);
         const ServerModel chosen = *home.model->selectedServer();
         home.relays.resetCounters();
 
         home.model->toggleConnection();
         QTRY_VERIFY_WITH_TIMEOUT(home.model->isConnected(), kTimeoutMs);
-        QCOMPARE(containerJson(QStringLiteral("config.json")).object()[QStringLiteral("relay_address")].toString(),
-                 kHostB + ":8443");
+        QCOMPARE(
+            containerJson(QStringLiteral("config.json")).object()[QStringLiteral("relay_address")].toString(),
+            kHostB + ":8443");
         QCOMPARE(home.relays.requestCount(QHostAddress(kHostA), 8481), 0);
         // The selection keeps the server as listed, not the substituted relay.
         QCOMPARE(home.model->selectedServer()->relayAddress(), kHostA + ":8443");
@@ -236,17 +179,16 @@ private slots:
         QCOMPARE(warnings(), 0);
     }
 
-    void returnWhileConnectedChargesTheTimeAway()
-    {
+    void returnWhileConnectedChargesTheTimeAway() {
         Home home;
         home.start();
-        QVERIFY(home.started());
+        QVERIFY(home.ready());
         home.time->setRemainingTime(600);
         connectThroughAuto(home);
         const QDateTime start = *home.model->connectionStartDate();
 
         platform::AppLifecycle::shared().notifyWillResignActive();
-        QVERIFY(!home.runningTimers());
+        QVERIFY(!home.durationOrCountdownRunning());
         const double saved = home.storedCredit();
         home.clock->advanceSeconds(120);
         platform::AppLifecycle::shared().notifyDidBecomeActive();
@@ -254,7 +196,8 @@ private slots:
         QVERIFY(home.model->isConnected() && !home.model->isConnecting());
         QCOMPARE(home.model->connectionStartDate(), start);
         QCOMPARE(home.model->connectionDuration(), start.msecsTo(home.clock->now()) / 1000.0);
-        QVERIFY(home.timer("durationTimer") && home.timer("countdownTimer") && home.timer("serverChangeTimer"));
+        QVERIFY(home.timer("durationTimer") && home.timer("countdownTimer") &&
+                home.timer("serverChangeTimer"));
 
         // A new model (the app relaunched while the tunnel ran) takes the start from the stored key.
         home.model.reset();
@@ -266,11 +209,10 @@ private slots:
         QCOMPARE(warnings(), 0);
     }
 
-    void returnWhileConnectedWithoutCreditDisconnects()
-    {
+    void returnWhileConnectedWithoutCreditDisconnects() {
         Home home;
         home.start();
-        QVERIFY(home.started());
+        QVERIFY(home.ready());
         connectThroughAuto(home);
         home.time->setRemainingTime(30);
         platform::AppLifecycle::shared().notifyWillResignActive();
@@ -278,7 +220,7 @@ private slots:
         platform::AppLifecycle::shared().notifyDidBecomeActive();
         QVERIFY(home.model->isConnected() && !home.model->isConnecting());
         QCOMPARE(home.time->remainingTime(), 0.0);
-        QVERIFY(!home.runningTimers());
+        QVERIFY(!home.durationOrCountdownRunning());
         QCOMPARE(warnings(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(home.vpn->status(), VPNStatus::Disconnected, kTimeoutMs);
         QTRY_VERIFY(!home.model->isConnected());
@@ -286,11 +228,10 @@ private slots:
     }
 
     // The window loses and regains focus often: every second charged once, none gained.
-    void creditStaysExactAcrossFocusChanges()
-    {
+    void creditStaysExactAcrossFocusChanges() {
         Home home;
         home.start();
-        QVERIFY(home.started());
+        QVERIFY(home.ready());
         home.time->setRemainingTime(3000);
         connectThroughAuto(home);
         auto& lifecycle = platform::AppLifecycle::shared();
@@ -331,11 +272,10 @@ private slots:
     }
 
     // The tunnel goes down while the window is unfocused: the time it was up is still charged.
-    void dropWhileAwayChargesTheTimeUp()
-    {
+    void dropWhileAwayChargesTheTimeUp() {
         Home home;
         home.start();
-        QVERIFY(home.started());
+        QVERIFY(home.ready());
         home.time->setRemainingTime(600);
         connectThroughAuto(home);
         platform::AppLifecycle::shared().notifyWillResignActive();
@@ -349,15 +289,11 @@ private slots:
         QCOMPARE(home.time->remainingTime(), saved - 50);
     }
 
-    void extensionSwitchMovesTheSelection()
-    {
+    void extensionSwitchMovesTheSelection() {
         Home home;
-        home.setLoad(kHostA, 8480, 0.9);
-        home.setLoad(kHostB, 8480, 0.9);
-        home.setLoad(kHostA, 8481, 0.9);
-        home.setLoad(kHostB, 8481, 0.2);
+        home.setLoads(0.9, 0.9, 0.9, 0.2);
         home.start();
-        QVERIFY(home.started());
+        QVERIFY(home.ready());
         connectThroughAuto(home);
         QVERIFY(home.model->selectedServer()->isAuto());
 

@@ -1,19 +1,11 @@
-#include "TestRoot.h"
-#include "VpnProcesses.h"
+#include "HomeHarness.h"
 #include "platform/AppGroupContainer.h"
 #include "platform/AppLifecycle.h"
-#include "platform/Clock.h"
 #include "platform/Feedback.h"
 #include "platform/UserDefaults.h"
-#include "platform/vpn/VPNSystem.h"
-#include "services/SubscriptionService.h"
-#include "services/TimeManager.h"
-#include "services/VPNManager.h"
-#include "viewmodels/HomeViewModel.h"
 
 #include <QTimer>
 #include <QtTest>
-#include <memory>
 
 using platform::vpn::VPNStatus;
 
@@ -22,66 +14,15 @@ namespace {
 const QString kWasConnected = QStringLiteral("vpn_was_connected");
 const QString kStartDate = QStringLiteral("vpn_connection_start_date");
 
-// One home view model over its own storage root and a clock that moves only when told. Nothing answers
-// on the relay hosts (127.0.51.x), and no tunnel runs: statuses are handed to the model directly.
-struct Home {
-    TestRoot root;
-    VpnProcessGuard processes{root.path()}; // the tunnel controller's start-up starts the VPN service
-    std::shared_ptr<platform::ManualClock> clock =
-        std::make_shared<platform::ManualClock>(QDateTime::currentDateTimeUtc());
-    std::unique_ptr<TimeManager> time;
-    std::unique_ptr<VPNManager> vpn;
-    std::unique_ptr<SubscriptionService> relays;
-    std::unique_ptr<HomeViewModel> model;
-    std::unique_ptr<QSignalSpy> startup;
-
-    Home()
-    {
-        root.writeDeployment(QStringLiteral("127.0.51.1"), QStringLiteral("127.0.51.2"));
-        platform::vpn::VPNSystem::instance().resetForTesting();
-        platform::Clock::install(clock);
-        platform::FeedbackSink::clear();
-        time = std::make_unique<TimeManager>();
-        vpn = std::make_unique<VPNManager>();
-        startup = std::make_unique<QSignalSpy>(vpn.get(), &VPNManager::startupFinished);
-        relays = std::make_unique<SubscriptionService>(platform::Deployment::load());
-        model = std::make_unique<HomeViewModel>(*vpn, *time, *relays);
-    }
-    ~Home()
-    {
-        model.reset();
-        relays.reset();
-        startup.reset();
-        vpn.reset();
-        time.reset();
-        platform::Clock::install(nullptr);
-    }
-
-    // The start-up is over (profile loaded, its status handed over, servers listed): from here on the
-    // test alone hands statuses to the model.
-    bool ready()
-    {
-        if (startup->isEmpty() && !startup->wait(10000))
-            return false;
-        if (!QTest::qWaitFor([this] { return model->servers().size() == 3; }, 10000))
-            return false;
-        drain();
-        return true;
-    }
-
-    QTimer* timer(const char* name) const { return model->findChild<QTimer*>(QLatin1String(name)); }
-    // The saved credit; -1 when none is saved.
-    double storedCredit() const
-    {
-        const auto text = time->keychainRead(TimeManager::kRemainingTimeKey);
-        return text ? TimeManager::parseDouble(*text).value_or(-1) : -1;
-    }
+// Nothing answers on the relay hosts (127.0.51.x) and no tunnel runs: statuses are handed to the model
+// directly once the start-up is over.
+struct Home : HomeHarness {
+    Home() : HomeHarness(QStringLiteral("127.0.51.1"), QStringLiteral("127.0.51.2")) { start(); }
     // Runs what the model queued (timer ticks, status deliveries).
     static void drain() { QCoreApplication::processEvents(); }
 };
 
-bool waitForTimeout(QTimer* timer)
-{
+bool waitForTimeout(QTimer* timer) {
     QSignalSpy spy(timer, &QTimer::timeout);
     return spy.wait(3000);
 }
@@ -91,8 +32,7 @@ bool waitForTimeout(QTimer* timer)
 class TestHomeViewModel : public QObject {
     Q_OBJECT
 private slots:
-    void formattedDuration_data()
-    {
+    void formattedDuration_data() {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << QStringLiteral("00:00:00");
@@ -100,15 +40,13 @@ private slots:
         QTest::newRow("last second of an hour") << 3599.999 << QStringLiteral("00:59:59");
         QTest::newRow("hours have no limit") << 360000.0 << QStringLiteral("100:00:00");
     }
-    void formattedDuration()
-    {
+    void formattedDuration() {
         QFETCH(double, seconds);
         QFETCH(QString, text);
         QCOMPARE(HomeViewModel::formatDuration(seconds), text);
     }
 
-    void probeTarget_data()
-    {
+    void probeTarget_data() {
         QTest::addColumn<QString>("address");
         QTest::addColumn<bool>("probed");
         QTest::addColumn<QString>("host");
@@ -131,8 +69,7 @@ private slots:
         QTest::newRow("bracketed IPv6") << "[::1]:443" << false << "" << 0;
         QTest::newRow("empty") << "" << false << "" << 0;
     }
-    void probeTarget()
-    {
+    void probeTarget() {
         QFETCH(QString, address);
         QFETCH(bool, probed);
         QFETCH(QString, host);
@@ -146,15 +83,15 @@ private slots:
     }
 
     // The status table, walked in the order a connection goes through it.
-    void statusDrivesFlagsTimersAndKeys()
-    {
+    void statusDrivesFlagsTimersAndKeys() {
         Home home;
         QVERIFY(home.ready());
         auto& defaults = platform::UserDefaults::standard();
 
         home.model->handleVPNStatus(VPNStatus::Connected);
         QVERIFY(home.model->isConnected() && !home.model->isConnecting());
-        QVERIFY(home.timer("durationTimer") && home.timer("countdownTimer") && home.timer("serverChangeTimer"));
+        QVERIFY(home.timer("durationTimer") && home.timer("countdownTimer") &&
+                home.timer("serverChangeTimer"));
         const QDateTime start = home.clock->now();
         QCOMPARE(home.model->connectionStartDate(), start);
         QCOMPARE(defaults.doubleForKey(kStartDate), start.toMSecsSinceEpoch() / 1000.0);
@@ -198,8 +135,7 @@ private slots:
     }
 
     // A tick already queued when the countdown is stopped or restarted must not spend credit.
-    void queuedCountdownTickSpendsNothing_data()
-    {
+    void queuedCountdownTickSpendsNothing_data() {
         QTest::addColumn<QString>("action");
         QTest::addColumn<double>("spent");
         QTest::newRow("none (the tick counts)") << "none" << 1.0;
@@ -207,8 +143,7 @@ private slots:
         QTest::newRow("connected again") << "connected" << 0.0;
         QTest::newRow("resign active") << "resign" << 0.0;
     }
-    void queuedCountdownTickSpendsNothing()
-    {
+    void queuedCountdownTickSpendsNothing() {
         QFETCH(QString, action);
         QFETCH(double, spent);
         Home home;
@@ -230,15 +165,13 @@ private slots:
         QCOMPARE(home.time->remainingTime(), 100 - spent);
     }
 
-    void creditRunningOutDisconnectsOnce_data()
-    {
+    void creditRunningOutDisconnectsOnce_data() {
         QTest::addColumn<double>("credit");
         QTest::newRow("one second left") << 1.0;
         QTest::newRow("a fraction left") << 0.4;
         QTest::newRow("already empty") << 0.0;
     }
-    void creditRunningOutDisconnectsOnce()
-    {
+    void creditRunningOutDisconnectsOnce() {
         QFETCH(double, credit);
         Home home;
         QVERIFY(home.ready());
@@ -255,8 +188,7 @@ private slots:
         QVERIFY(home.timer("durationTimer"));
     }
 
-    void resignActiveChargesThePartSecondAndSaves()
-    {
+    void resignActiveChargesThePartSecondAndSaves() {
         Home home;
         QVERIFY(home.ready());
         home.model->handleVPNStatus(VPNStatus::Connected);
@@ -268,15 +200,15 @@ private slots:
         QVERIFY(home.timer("serverChangeTimer"));
         QCOMPARE(home.model->connectionStartDate(), start);
         QCOMPARE(home.storedCredit(), 499.6);
-        QCOMPARE(platform::UserDefaults::standard().doubleForKey(kStartDate), start.toMSecsSinceEpoch() / 1000.0);
+        QCOMPARE(platform::UserDefaults::standard().doubleForKey(kStartDate),
+                 start.toMSecsSinceEpoch() / 1000.0);
         // A second resign in a row charges nothing more.
         home.clock->advanceSeconds(0.3);
         platform::AppLifecycle::shared().notifyWillResignActive();
         QCOMPARE(home.storedCredit(), 499.6);
     }
 
-    void returnInAnOffStatusClearsTheStart()
-    {
+    void returnInAnOffStatusClearsTheStart() {
         Home home;
         QVERIFY(home.ready());
         home.model->handleVPNStatus(VPNStatus::Connected);
@@ -289,15 +221,15 @@ private slots:
         QVERIFY(!home.model->connectionStartDate());
         QVERIFY(!platform::UserDefaults::standard().contains(kStartDate));
         QCOMPARE(home.model->connectionDuration(), 0.0);
-        QVERIFY(!home.timer("durationTimer") && !home.timer("countdownTimer") && !home.timer("serverChangeTimer"));
+        QVERIFY(!home.timer("durationTimer") && !home.timer("countdownTimer") &&
+                !home.timer("serverChangeTimer"));
         // Off: the time away is not charged, and "vpn_was_connected" is left as the last status set it.
         QCOMPARE(home.time->remainingTime(), credit);
         QVERIFY(platform::UserDefaults::standard().boolForKey(kWasConnected));
     }
 
     // The extension's index counts like `servers`: 0 Auto, 1 and 2 the built-in servers.
-    void serverSwitchIndex_data()
-    {
+    void serverSwitchIndex_data() {
         QTest::addColumn<bool>("raised");
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("selected");
@@ -312,8 +244,7 @@ private slots:
         QTest::newRow("restart keeps a raised switch") << true << 2 << 2 << true;
         QTest::newRow("restart, timestamp unchanged") << false << 2 << -1 << true;
     }
-    void serverSwitchIndex()
-    {
+    void serverSwitchIndex() {
         QFETCH(bool, raised);
         QFETCH(int, index);
         QFETCH(int, selected);
