@@ -98,9 +98,10 @@ private slots:
         QCOMPARE(relays,
                  (QStringList{kHostA + ":8443", kHostB + ":8443", kHostA + ":8445", kHostB + ":8445"}));
 
-        // The first pass starts at once and measures the real servers only.
+        // The first pass starts at once, well before the five-second timer, and measures the real servers
+        // only.
         QTRY_VERIFY_WITH_TIMEOUT(
-            home.model->servers().at(1).ping() > 0 && home.model->servers().at(2).ping() > 0, kTimeoutMs);
+            home.model->servers().at(1).ping() > 0 && home.model->servers().at(2).ping() > 0, 4000);
         QCOMPARE(home.model->servers().at(0).ping(), 0);
         QVERIFY(home.model->servers().at(1).ping() < 999 && home.model->servers().at(2).ping() < 999);
         // A later ping update does not reach the selected copy.
