@@ -28,47 +28,51 @@ const QString kActiveServerIndexKey = QStringLiteral("activeServerIndex");
 constexpr int kOneSecondMs = 1000;
 constexpr int kFiveSecondsMs = 5000;
 
-QDateTime now() { return platform::Clock::current().now(); }
+QDateTime now() {
+    return platform::Clock::current().now();
+}
 
-double secondsSince(const QDateTime& start) { return start.msecsTo(now()) / 1000.0; }
+double secondsSince(const QDateTime& start) {
+    return start.msecsTo(now()) / 1000.0;
+}
 
-bool isUp(VPNStatus status) { return status == VPNStatus::Connected || status == VPNStatus::Reasserting; }
+bool isUp(VPNStatus status) {
+    return status == VPNStatus::Connected || status == VPNStatus::Reasserting;
+}
 
 } // namespace
 
 HomeViewModel::HomeViewModel(QObject* parent)
-    : HomeViewModel(VPNManager::shared(), TimeManager::shared(), SubscriptionService::shared(), parent)
-{
-}
+    : HomeViewModel(VPNManager::shared(), TimeManager::shared(), SubscriptionService::shared(), parent) {}
 
-HomeViewModel::HomeViewModel(VPNManager& vpnManager, TimeManager& timeManager, SubscriptionService& subscriptions,
-                             QObject* parent)
-    : QObject(parent), m_vpnManager(vpnManager), m_timeManager(timeManager), m_subscriptions(subscriptions)
-{
-    QObject::connect(&m_timeManager, &TimeManager::remainingTimeChanged, this, &HomeViewModel::remainingTimeChanged);
+HomeViewModel::HomeViewModel(VPNManager& vpnManager, TimeManager& timeManager,
+                             SubscriptionService& subscriptions, QObject* parent)
+    : QObject(parent), m_vpnManager(vpnManager), m_timeManager(timeManager), m_subscriptions(subscriptions) {
+    QObject::connect(&m_timeManager, &TimeManager::remainingTimeChanged, this,
+                     &HomeViewModel::remainingTimeChanged);
 
     // The start-up task runs once the constructor has returned.
-    QMetaObject::invokeMethod(this, [this] { startUp(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { startUp(); }, Qt::QueuedConnection);
     bindVPNManager();
     observeAppLifecycle();
 }
 
 HomeViewModel::~HomeViewModel() = default;
 
-QCoro::Task<> HomeViewModel::startUp()
-{
+QCoro::Task<> HomeViewModel::startUp() {
     QPointer<HomeViewModel> self(this);
     co_await fetchServers();
     if (self)
         startPingTimer();
 }
 
-void HomeViewModel::bindVPNManager()
-{
+void HomeViewModel::bindVPNManager() {
     // Each value is handed on asynchronously, the one current now included, like a subscription to a
     // published value; the value is taken when it is published, not when it is handled.
     const auto deliverStatus = [this](VPNStatus status) {
-        QMetaObject::invokeMethod(this, [this, status] { handleVPNStatus(status); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, status] { handleVPNStatus(status); }, Qt::QueuedConnection);
     };
     const auto deliverError = [this](std::optional<QString> message) {
         QMetaObject::invokeMethod(
@@ -86,18 +90,17 @@ void HomeViewModel::bindVPNManager()
     deliverError(m_vpnManager.lastErrorMessage());
 }
 
-void HomeViewModel::observeAppLifecycle()
-{
+void HomeViewModel::observeAppLifecycle() {
     auto& lifecycle = platform::AppLifecycle::shared();
     QObject::connect(&lifecycle, &platform::AppLifecycle::willResignActive, this,
                      &HomeViewModel::appWillResignActive);
-    QObject::connect(&lifecycle, &platform::AppLifecycle::didBecomeActive, this, &HomeViewModel::appDidBecomeActive);
+    QObject::connect(&lifecycle, &platform::AppLifecycle::didBecomeActive, this,
+                     &HomeViewModel::appDidBecomeActive);
 }
 
 // ---- servers and selection ----
 
-QVariantList HomeViewModel::serversVariant() const
-{
+QVariantList HomeViewModel::serversVariant() const {
     QVariantList list;
     list.reserve(m_servers.size());
     for (const ServerModel& server : m_servers)
@@ -105,13 +108,11 @@ QVariantList HomeViewModel::serversVariant() const
     return list;
 }
 
-QVariant HomeViewModel::selectedServerVariant() const
-{
+QVariant HomeViewModel::selectedServerVariant() const {
     return m_selectedServer ? QVariant::fromValue(*m_selectedServer) : QVariant();
 }
 
-void HomeViewModel::setSelectedServerVariant(const QVariant& value)
-{
+void HomeViewModel::setSelectedServerVariant(const QVariant& value) {
     if (value.metaType() == QMetaType::fromType<ServerModel>())
         setSelectedServer(value.value<ServerModel>());
     else if (!value.isValid() || value.isNull())
@@ -120,28 +121,26 @@ void HomeViewModel::setSelectedServerVariant(const QVariant& value)
         qWarning("HomeViewModel: selectedServer takes a server entry or null");
 }
 
-void HomeViewModel::setSelectedServer(std::optional<ServerModel> server)
-{
+void HomeViewModel::setSelectedServer(std::optional<ServerModel> server) {
     m_selectedServer = std::move(server);
     emit selectedServerChanged();
 }
 
-void HomeViewModel::selectServer(int index)
-{
+void HomeViewModel::selectServer(int index) {
     if (index >= 0 && index < m_servers.size())
         setSelectedServer(m_servers.at(index));
 }
 
-void HomeViewModel::setServerPing(int index, int ping)
-{
+void HomeViewModel::setServerPing(int index, int ping) {
     m_servers[index].setPing(ping);
     emit serversChanged();
 }
 
-double HomeViewModel::remainingTime() const { return m_timeManager.remainingTime(); }
+double HomeViewModel::remainingTime() const {
+    return m_timeManager.remainingTime();
+}
 
-QCoro::Task<> HomeViewModel::fetchServers()
-{
+QCoro::Task<> HomeViewModel::fetchServers() {
     QPointer<HomeViewModel> self(this);
     SubscriptionService* subscriptions = &m_subscriptions;
     QList<ServerModel> fetched;
@@ -166,17 +165,16 @@ QCoro::Task<> HomeViewModel::fetchServers()
 
 // ---- connecting ----
 
-void HomeViewModel::toggleConnection()
-{
+void HomeViewModel::toggleConnection() {
     if (m_isConnected) {
         m_vpnManager.disconnect();
         return;
     }
-    QMetaObject::invokeMethod(this, [this] { connect(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { connect(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> HomeViewModel::connect()
-{
+QCoro::Task<> HomeViewModel::connect() {
     if (!m_selectedServer)
         co_return;
     QPointer<HomeViewModel> self(this);
@@ -187,8 +185,6 @@ QCoro::Task<> HomeViewModel::connect()
         const QString address = co_await subscriptions->bestRelayAddress(selected);
         target = address == selected.relayAddress() ? selected : selected.withRelayAddress(address);
     } else {
-        if (!self)
-            co_return;
         QList<ServerModel> candidates;
         for (const ServerModel& server : std::as_const(m_servers))
             if (!server.isAuto())
@@ -198,15 +194,14 @@ QCoro::Task<> HomeViewModel::connect()
     if (!self || !target)
         co_return;
     // The tunnel start runs on its own; if the controller is gone by then, nothing happens.
-    QPointer<VPNManager> vpn(&m_vpnManager);
+    VPNManager* vpn = &m_vpnManager;
     QMetaObject::invokeMethod(
-        vpn.data(), [vpn, server = *target] { vpn->connect(server); }, Qt::QueuedConnection);
+        vpn, [vpn, server = *target] { vpn->connect(server); }, Qt::QueuedConnection);
 }
 
 // ---- latency probe ----
 
-std::optional<std::pair<QString, quint16>> HomeViewModel::probeTarget(const QString& relayAddress)
-{
+std::optional<std::pair<QString, quint16>> HomeViewModel::probeTarget(const QString& relayAddress) {
     const QStringList pieces = relayAddress.split(QLatin1Char(':'), Qt::SkipEmptyParts);
     if (pieces.size() != 2)
         return std::nullopt;
@@ -231,15 +226,15 @@ std::optional<std::pair<QString, quint16>> HomeViewModel::probeTarget(const QStr
     return std::make_pair(pieces.at(0), quint16(value));
 }
 
-void HomeViewModel::startPingTimer()
-{
+void HomeViewModel::startPingTimer() {
     invalidate(m_pingTimer);
-    m_pingTimer = makeRepeatingTimer(QStringLiteral("pingTimer"), kFiveSecondsMs, [this] { pingAllServers(); });
-    QMetaObject::invokeMethod(this, [this] { pingAllServers(); }, Qt::QueuedConnection);
+    m_pingTimer =
+        makeRepeatingTimer(QStringLiteral("pingTimer"), kFiveSecondsMs, [this] { pingAllServers(); });
+    QMetaObject::invokeMethod(
+        this, [this] { pingAllServers(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> HomeViewModel::pingAllServers()
-{
+QCoro::Task<> HomeViewModel::pingAllServers() {
     QPointer<HomeViewModel> self(this);
     const qsizetype count = m_servers.size();
     for (qsizetype i = 0; i < count && i < m_servers.size(); ++i) {
@@ -261,32 +256,21 @@ QCoro::Task<> HomeViewModel::pingAllServers()
 
 // ---- status ----
 
-void HomeViewModel::setConnected(bool value)
-{
-    m_isConnected = value;
+void HomeViewModel::setConnectionFlags(bool connected, bool connecting) {
+    // Both fields take their values before either change is announced, so an observer never sees the
+    // pair connected and connecting at once.
+    m_isConnected = connected;
+    m_isConnecting = connecting;
     emit isConnectedChanged();
-}
-
-void HomeViewModel::setConnecting(bool value)
-{
-    m_isConnecting = value;
     emit isConnectingChanged();
 }
 
-void HomeViewModel::setConnectionFlags(bool connected, bool connecting)
-{
-    setConnected(connected);
-    setConnecting(connecting);
-}
-
-void HomeViewModel::setConnectionDuration(double value)
-{
+void HomeViewModel::setConnectionDuration(double value) {
     m_connectionDuration = value;
     emit connectionDurationChanged();
 }
 
-void HomeViewModel::handleVPNStatus(VPNStatus status)
-{
+void HomeViewModel::handleVPNStatus(VPNStatus status) {
     switch (status) {
     case VPNStatus::Invalid:
     case VPNStatus::Disconnected:
@@ -326,8 +310,7 @@ void HomeViewModel::handleVPNStatus(VPNStatus status)
 
 // ---- timers ----
 
-QTimer* HomeViewModel::makeRepeatingTimer(const QString& name, int intervalMs, std::function<void()> work)
-{
+QTimer* HomeViewModel::makeRepeatingTimer(const QString& name, int intervalMs, std::function<void()> work) {
     auto* timer = new QTimer(this);
     timer->setObjectName(name);
     timer->setTimerType(Qt::PreciseTimer);
@@ -338,8 +321,7 @@ QTimer* HomeViewModel::makeRepeatingTimer(const QString& name, int intervalMs, s
     return timer;
 }
 
-void HomeViewModel::invalidate(QTimer*& timer)
-{
+void HomeViewModel::invalidate(QTimer*& timer) {
     if (!timer)
         return;
     timer->stop();
@@ -348,90 +330,81 @@ void HomeViewModel::invalidate(QTimer*& timer)
     timer = nullptr;
 }
 
-void HomeViewModel::storeConnectionStartDate()
-{
-    platform::UserDefaults::standard().setDouble(kStartDateKey, m_connectionStartDate->toMSecsSinceEpoch() / 1000.0);
+void HomeViewModel::storeConnectionStartDate() {
+    platform::UserDefaults::standard().setDouble(kStartDateKey,
+                                                 m_connectionStartDate->toMSecsSinceEpoch() / 1000.0);
 }
 
-void HomeViewModel::startDurationTimer()
-{
-    invalidate(m_timer);
-    const qint64 generation = ++m_durationGeneration;
+void HomeViewModel::startDurationTimer() {
     m_connectionStartDate = now();
     setConnectionDuration(0);
     storeConnectionStartDate();
-    m_timer = makeRepeatingTimer(QStringLiteral("durationTimer"), kOneSecondMs,
-                                 [this, generation] { durationTick(generation); });
+    restartDurationTicks();
 }
 
-void HomeViewModel::stopDurationTimer()
-{
+void HomeViewModel::stopDurationTimer() {
     invalidate(m_timer);
     ++m_durationGeneration;
     m_connectionStartDate.reset();
 }
 
-void HomeViewModel::resumeDurationTimer()
-{
-    invalidate(m_timer);
-    const qint64 generation = ++m_durationGeneration;
+void HomeViewModel::resumeDurationTimer() {
     if (m_connectionStartDate)
         setConnectionDuration(secondsSince(*m_connectionStartDate));
+    restartDurationTicks();
+}
+
+void HomeViewModel::restartDurationTicks() {
+    invalidate(m_timer);
+    const qint64 generation = ++m_durationGeneration;
     m_timer = makeRepeatingTimer(QStringLiteral("durationTimer"), kOneSecondMs,
                                  [this, generation] { durationTick(generation); });
 }
 
-void HomeViewModel::durationTick(qint64 generation)
-{
+void HomeViewModel::durationTick(qint64 generation) {
     if (generation != m_durationGeneration || !m_connectionStartDate)
         return;
     setConnectionDuration(secondsSince(*m_connectionStartDate));
 }
 
-void HomeViewModel::startCountdown()
-{
+void HomeViewModel::startCountdown() {
     stopCountdown();
     const qint64 generation = m_countdownGeneration;
-    m_countdownChargedUntil = platform::Clock::current().nowSeconds();
+    m_countdownChargedUntil = now();
     m_countdownTimer = makeRepeatingTimer(QStringLiteral("countdownTimer"), kOneSecondMs,
                                           [this, generation] { countdownTick(generation); });
 }
 
-void HomeViewModel::stopCountdown()
-{
+void HomeViewModel::stopCountdown() {
     invalidate(m_countdownTimer);
     ++m_countdownGeneration;
     m_countdownChargedUntil.reset();
 }
 
-void HomeViewModel::countdownTick(qint64 generation)
-{
+void HomeViewModel::countdownTick(qint64 generation) {
     if (generation != m_countdownGeneration)
         return;
     m_timeManager.tick();
     if (m_countdownChargedUntil)
-        *m_countdownChargedUntil += 1.0;
+        m_countdownChargedUntil = m_countdownChargedUntil->addMSecs(kOneSecondMs);
     if (m_timeManager.remainingTime() <= 0) {
         runOutOfCredit();
         stopCountdown();
     }
 }
 
-void HomeViewModel::runOutOfCredit()
-{
+void HomeViewModel::runOutOfCredit() {
     m_vpnManager.disconnect();
     Haptics::shared().notificationGen().notificationOccurred(platform::NotificationFeedbackType::Warning);
 }
 
-void HomeViewModel::chargeCredit(double seconds)
-{
+void HomeViewModel::chargeCredit(double seconds) {
     const double remaining = m_timeManager.remainingTime();
     if (seconds > 0 && remaining > 0)
         m_timeManager.setRemainingTime(std::max(0.0, remaining - seconds));
 }
 
-void HomeViewModel::startServerChangeMonitor()
-{
+void HomeViewModel::startServerChangeMonitor() {
     // The extension reports a switch as reasserting, then connected, and that connected status restarts
     // the monitor: let the running monitor take in the switch first, or the new baseline would hide it.
     if (m_serverChangeTimer)
@@ -439,14 +412,15 @@ void HomeViewModel::startServerChangeMonitor()
     stopServerChangeMonitor();
     const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
     m_lastKnownServerChangeTimestamp = shared ? shared->doubleForKey(kLastServerChangeKey) : 0.0;
-    m_serverChangeTimer =
-        makeRepeatingTimer(QStringLiteral("serverChangeTimer"), kFiveSecondsMs, [this] { serverChangeTick(); });
+    m_serverChangeTimer = makeRepeatingTimer(QStringLiteral("serverChangeTimer"), kFiveSecondsMs,
+                                             [this] { serverChangeTick(); });
 }
 
-void HomeViewModel::stopServerChangeMonitor() { invalidate(m_serverChangeTimer); }
+void HomeViewModel::stopServerChangeMonitor() {
+    invalidate(m_serverChangeTimer);
+}
 
-void HomeViewModel::serverChangeTick()
-{
+void HomeViewModel::serverChangeTick() {
     // A fresh look at the suite each time: the extension writes it from its own process.
     const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
     const double timestamp = shared ? shared->doubleForKey(kLastServerChangeKey) : 0.0;
@@ -461,10 +435,9 @@ void HomeViewModel::serverChangeTick()
 
 // ---- app life cycle ----
 
-void HomeViewModel::appWillResignActive()
-{
+void HomeViewModel::appWillResignActive() {
     if (m_countdownTimer && m_countdownChargedUntil)
-        chargeCredit(platform::Clock::current().nowSeconds() - *m_countdownChargedUntil);
+        chargeCredit(secondsSince(*m_countdownChargedUntil));
     stopCountdown();
     invalidate(m_timer);
     ++m_durationGeneration;
@@ -474,8 +447,7 @@ void HomeViewModel::appWillResignActive()
     m_backgroundChargePending = isUp(m_vpnManager.status());
 }
 
-void HomeViewModel::appDidBecomeActive()
-{
+void HomeViewModel::appDidBecomeActive() {
     const VPNStatus status = m_vpnManager.status();
     m_backgroundChargePending = false;
     m_timeManager.syncFromStorage(isUp(status));
@@ -493,8 +465,7 @@ void HomeViewModel::appDidBecomeActive()
         startCountdown();
         startServerChangeMonitor();
     } else if (status == VPNStatus::Connecting) {
-        setConnecting(true);
-        setConnected(false);
+        setConnectionFlags(false, true);
     } else {
         setConnectionFlags(false, false);
         stopDurationTimer();
@@ -506,15 +477,13 @@ void HomeViewModel::appDidBecomeActive()
     }
 }
 
-void HomeViewModel::restoreConnectionStartDate()
-{
+void HomeViewModel::restoreConnectionStartDate() {
     const double stored = platform::UserDefaults::standard().doubleForKey(kStartDateKey);
     if (stored > 0)
         m_connectionStartDate = QDateTime::fromMSecsSinceEpoch(qRound64(stored * 1000.0), Qt::UTC);
 }
 
-QString HomeViewModel::formatDuration(double seconds)
-{
+QString HomeViewModel::formatDuration(double seconds) {
     const qint64 n = qint64(std::trunc(seconds));
     const qint64 hours = n / 3600;
     const qint64 minutes = n / 60 - hours * 60;
