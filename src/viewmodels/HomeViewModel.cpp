@@ -283,6 +283,7 @@ void HomeViewModel::handleVPNStatus(VPNStatus status) {
         if (m_backgroundChargePending) {
             // The tunnel went down while the app was away: charge the time it was up before saving.
             m_backgroundChargePending = false;
+            invalidate(m_creditDeadlineTimer);
             m_timeManager.syncFromStorage(true);
         }
         m_timeManager.save();
@@ -445,11 +446,42 @@ void HomeViewModel::appWillResignActive() {
     if (m_connectionStartDate)
         storeConnectionStartDate();
     m_backgroundChargePending = isUp(m_vpnManager.status());
+    armCreditDeadline();
+}
+
+void HomeViewModel::armCreditDeadline() {
+    invalidate(m_creditDeadlineTimer);
+    if (!m_backgroundChargePending)
+        return;
+    const double remaining = std::max(0.0, m_timeManager.remainingTime());
+    m_creditDeadlineTimer = new QTimer(this);
+    m_creditDeadlineTimer->setObjectName(QStringLiteral("creditDeadlineTimer"));
+    m_creditDeadlineTimer->setSingleShot(true);
+    m_creditDeadlineTimer->setTimerType(Qt::PreciseTimer);
+    m_creditDeadlineTimer->setInterval(int(std::ceil(std::min(remaining, 86400.0) * 1000.0)));
+    QObject::connect(m_creditDeadlineTimer, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(this, [this] { creditDeadlineReached(); }, Qt::QueuedConnection);
+    });
+    m_creditDeadlineTimer->start();
+}
+
+void HomeViewModel::creditDeadlineReached() {
+    if (!m_backgroundChargePending)
+        return;
+    // Charge the time away so far; the return to the foreground charges only what comes after this save.
+    m_timeManager.syncFromStorage(true);
+    if (m_timeManager.remainingTime() <= 0) {
+        invalidate(m_creditDeadlineTimer);
+        runOutOfCredit();
+        return;
+    }
+    armCreditDeadline();
 }
 
 void HomeViewModel::appDidBecomeActive() {
     const VPNStatus status = m_vpnManager.status();
     m_backgroundChargePending = false;
+    invalidate(m_creditDeadlineTimer);
     m_timeManager.syncFromStorage(isUp(status));
     if (isUp(status)) {
         setConnectionFlags(true, false);

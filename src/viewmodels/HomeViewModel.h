@@ -126,6 +126,8 @@ private:
     void storeConnectionStartDate();
     void runOutOfCredit();
     void chargeCredit(double seconds);
+    void armCreditDeadline();
+    void creditDeadlineReached();
 
     // A repeating timer owned by this object whose firings queue `work` on the GUI thread.
     QTimer* makeRepeatingTimer(const QString& name, int intervalMs, std::function<void()> work);
@@ -142,6 +144,7 @@ private:
     QTimer* m_countdownTimer = nullptr;
     QTimer* m_pingTimer = nullptr;
     QTimer* m_serverChangeTimer = nullptr;
+    QTimer* m_creditDeadlineTimer = nullptr;
     std::optional<QDateTime> m_connectionStartDate;
     VPNManager& m_vpnManager;
     TimeManager& m_timeManager;
@@ -156,4 +159,7 @@ private:
     // charged on return, or when the tunnel goes down before that.
     std::optional<QDateTime> m_countdownChargedUntil;
     bool m_backgroundChargePending = false;
+    // An unfocused desktop window may stay unfocused for hours while the tunnel runs: the countdown
+    // pauses, but a one-shot timer still ends the connection when the saved credit would be spent.
+
 };

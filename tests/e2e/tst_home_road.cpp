@@ -228,6 +228,47 @@ private slots:
         QCOMPARE(warnings(), 1);
     }
 
+    // An unfocused window keeps the tunnel up for as long as the user likes; the credit still ends it.
+    void creditEndsTheConnectionWhileResigned_data() {
+        QTest::addColumn<double>("away");
+        QTest::addColumn<bool>("disconnects");
+        QTest::newRow("whole credit spent away") << 10.0 << true;
+        QTest::newRow("clock behind the timer: wait for the rest") << 4.0 << false;
+    }
+    void creditEndsTheConnectionWhileResigned() {
+        QFETCH(double, away);
+        QFETCH(bool, disconnects);
+        Home home;
+        home.start();
+        QVERIFY(home.ready());
+        connectThroughAuto(home);
+        home.time->setRemainingTime(10);
+        platform::AppLifecycle::shared().notifyWillResignActive();
+        QTimer* deadline = home.timer("creditDeadlineTimer");
+        QVERIFY(deadline);
+        QCOMPARE(deadline->interval(), 10000);
+        home.clock->advanceSeconds(away);
+        QVERIFY(QMetaObject::invokeMethod(deadline, "timeout"));
+        QTRY_COMPARE(home.time->remainingTime(), 10 - away);
+        if (disconnects) {
+            QCOMPARE(warnings(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(home.vpn->status(), VPNStatus::Disconnected, kTimeoutMs);
+            QTRY_VERIFY(!home.model->isConnected());
+            QCOMPARE(home.time->remainingTime(), 0.0);
+            QCOMPARE(warnings(), 1);
+            return;
+        }
+        QCOMPARE(warnings(), 0);
+        QVERIFY(home.timer("creditDeadlineTimer"));
+        QCOMPARE(home.timer("creditDeadlineTimer")->interval(), 6000);
+        // Coming back charges only the time since the deadline's own save, and drops the timer.
+        home.clock->advanceSeconds(1);
+        platform::AppLifecycle::shared().notifyDidBecomeActive();
+        QCOMPARE(home.time->remainingTime(), 5.0);
+        QVERIFY(!home.timer("creditDeadlineTimer"));
+        QCOMPARE(home.vpn->status(), VPNStatus::Connected);
+    }
+
     // The window loses and regains focus often: every second charged once, none gained.
     void creditStaysExactAcrossFocusChanges() {
         Home home;
