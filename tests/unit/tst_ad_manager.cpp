@@ -1,5 +1,5 @@
 // The rewarded-video controller against the house-ad stand-in, on a manual clock.
-#include "platform/Clock.h"
+#include "HouseAdsSession.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/HeadlessAdPresenter.h"
 #include "services/AdManager.h"
@@ -18,7 +18,8 @@ class TestAdManager : public QObject {
     Q_OBJECT
 
 private:
-    std::shared_ptr<platform::ManualClock> clock;
+    std::unique_ptr<HouseAdsSession> ads;
+    platform::ManualClock* clock = nullptr;
     std::unique_ptr<HeadlessAdPresenter> presenter;
 
     void setSettings(bool fill, std::chrono::milliseconds loadDelay)
@@ -29,21 +30,11 @@ private:
         AdSdk::provider().setSettings(settings);
     }
 
-    // A ready ad, loaded without the controller's help.
-    void preload()
-    {
-        AdSdk::cache(kAdKindRewardedVideo);
-        clock->advance(AdSdk::provider().settings().loadDelay);
-        QVERIFY(AdSdk::isLoaded(kAdKindRewardedVideo));
-    }
-
 private slots:
     void init()
     {
-        clock = std::make_shared<platform::ManualClock>();
-        platform::Clock::install(clock);
-        AdSdk::reset();
-        AdSdk::initialize(QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"), kAdKindRewardedVideo);
+        ads = std::make_unique<HouseAdsSession>();
+        clock = &ads->clock();
         presenter = std::make_unique<HeadlessAdPresenter>();
         KeyWindow::setRootPresenter(presenter.get());
         AdManager::shared(); // registered as the delegate
@@ -51,10 +42,8 @@ private slots:
 
     void cleanup()
     {
-        QCoreApplication::sendPostedEvents();
+        ads.reset();
         presenter.reset();
-        AdSdk::reset();
-        platform::Clock::install(nullptr);
     }
 
     void waitUntilReady_data()
@@ -83,7 +72,7 @@ private slots:
         QFETCH(int, elapsedMs);
         setSettings(fill, std::chrono::milliseconds(loadDelayMs));
         if (alreadyLoaded)
-            preload();
+            QVERIFY(ads->loadAd()); // ready without the controller's help
         const AdSdk::Counters before = AdSdk::counters();
         const QDateTime start = clock->now();
 
@@ -120,7 +109,7 @@ private slots:
         settings.callbackOrder = order;
         AdSdk::provider().setSettings(settings);
         presenter->setViewer(viewer);
-        preload();
+        QVERIFY(ads->loadAd());
 
         QCOMPARE(QCoro::waitFor(AdManager::shared().showAd()), expected);
         QCOMPARE(AdSdk::counters().showRequests, 1);
@@ -133,7 +122,7 @@ private slots:
         settings.callbackOrder = HouseAdSettings::CallbackOrder::FinishedThenDismiss;
         AdSdk::provider().setSettings(settings);
         presenter->setViewer(HeadlessAdPresenter::Viewer::WatchToEnd);
-        preload();
+        QVERIFY(ads->loadAd());
         QCOMPARE(QCoro::waitFor(AdManager::shared().showAd()), true);
     }
 
@@ -142,7 +131,7 @@ private slots:
         QCOMPARE(QCoro::waitFor(AdManager::shared().showAd()), false);
         QCOMPARE(AdSdk::counters().cacheRequests, 0); // showing never loads by itself
 
-        preload();
+        QVERIFY(ads->loadAd());
         KeyWindow::setRootPresenter(nullptr);
         QCOMPARE(QCoro::waitFor(AdManager::shared().showAd()), false);
         QCOMPARE(AdSdk::counters().showRequests, 0);
@@ -152,7 +141,7 @@ private slots:
     void replacedShowIsAnsweredFalse()
     {
         presenter->setViewer(HeadlessAdPresenter::Viewer::Hold);
-        preload();
+        QVERIFY(ads->loadAd());
         std::optional<bool> first;
         auto firstShow = [](std::optional<bool>* out) -> QCoro::Task<> {
             *out = co_await AdManager::shared().showAd();
@@ -162,7 +151,7 @@ private slots:
 
         HeadlessAdPresenter other(HeadlessAdPresenter::Viewer::WatchToEnd);
         KeyWindow::setRootPresenter(&other);
-        preload();
+        QVERIFY(ads->loadAd());
         QCOMPARE(QCoro::waitFor(AdManager::shared().showAd()), true);
         QCOMPARE(first, std::optional<bool>(false));
         // The first ad finishing afterwards answers nobody.

@@ -1,7 +1,7 @@
 // The ad mediation stand-in: its callbacks for every configured path, the presenters, and the SDK set-up
 // the application delegate does at launch.
+#include "HouseAdsSession.h"
 #include "TestRoot.h"
-#include "platform/Clock.h"
 #include "platform/ads/AdOverlayPresenter.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/ads/HeadlessAdPresenter.h"
@@ -41,35 +41,23 @@ class TestAdSdk : public QObject {
     Q_OBJECT
 
 private:
-    std::shared_ptr<platform::ManualClock> clock;
+    std::unique_ptr<HouseAdsSession> ads;
+    platform::ManualClock* clock = nullptr;
     RecordingDelegate delegate;
-
-    // Caches one ad and lets its load delay pass.
-    void loadAd()
-    {
-        AdSdk::cache(kAdKindRewardedVideo);
-        clock->advance(AdSdk::provider().settings().loadDelay);
-        QVERIFY(AdSdk::isLoaded(kAdKindRewardedVideo));
-    }
 
 private slots:
     void init()
     {
-        clock = std::make_shared<platform::ManualClock>();
-        platform::Clock::install(clock);
-        AdSdk::reset();
-        AdSdk::initialize(QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef"), kAdKindRewardedVideo);
+        ads = std::make_unique<HouseAdsSession>();
+        clock = &ads->clock();
         AdSdk::setRewardedVideoDelegate(&delegate);
         delegate.events.clear();
     }
 
     void cleanup()
     {
-        QCoreApplication::sendPostedEvents(); // callbacks still queued belong to this test
-        KeyWindow::setRootPresenter(nullptr);
+        ads.reset();
         AdSdk::setRewardedVideoDelegate(nullptr);
-        AdSdk::reset();
-        platform::Clock::install(nullptr);
     }
 
     void callbacksOfOneShow_data()
@@ -105,7 +93,7 @@ private slots:
         AdSdk::provider().setSettings(settings);
         HeadlessAdPresenter presenter(viewer);
 
-        loadAd();
+        QVERIFY(ads->loadAd());
         QVERIFY(AdSdk::show(kAdKindRewardedVideo, &presenter));
         QTRY_COMPARE(delegate.events, expected);
         QVERIFY(!presenter.isPresenting());
@@ -160,7 +148,7 @@ private slots:
 
     void showNeedsAWindow()
     {
-        loadAd();
+        QVERIFY(ads->loadAd());
         QVERIFY(!AdSdk::show(kAdKindRewardedVideo, nullptr));
         QVERIFY(AdSdk::isLoaded(kAdKindRewardedVideo)); // still there for a later show
     }
@@ -169,12 +157,12 @@ private slots:
     {
         HeadlessAdPresenter first(HeadlessAdPresenter::Viewer::Hold);
         HeadlessAdPresenter second(HeadlessAdPresenter::Viewer::Hold);
-        loadAd();
+        QVERIFY(ads->loadAd());
         QVERIFY(AdSdk::show(kAdKindRewardedVideo, &first));
         QTRY_VERIFY(delegate.events.contains("presented"));
         first.click();
         first.closeEarly();
-        loadAd();
+        QVERIFY(ads->loadAd());
         QVERIFY(AdSdk::show(kAdKindRewardedVideo, &second));
         QTRY_COMPARE(delegate.events.count("presented"), 2);
         first.watchToEnd(); // nothing on screen there any more
@@ -191,7 +179,7 @@ private slots:
         AdOverlayPresenter& overlay = AdOverlayPresenter::instance();
         QSignalSpy seconds(&overlay, &AdOverlayPresenter::secondsLeftChanged);
 
-        loadAd();
+        QVERIFY(ads->loadAd());
         const QDateTime shownAt = clock->now();
         QVERIFY(AdSdk::show(kAdKindRewardedVideo, &overlay));
         QVERIFY(overlay.presenting());
@@ -207,7 +195,7 @@ private slots:
     void overlayClosedEarlyEarnsNothing()
     {
         AdOverlayPresenter& overlay = AdOverlayPresenter::instance();
-        loadAd();
+        QVERIFY(ads->loadAd());
         QVERIFY(AdSdk::show(kAdKindRewardedVideo, &overlay));
         overlay.click();
         overlay.close();

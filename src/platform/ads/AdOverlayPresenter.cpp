@@ -22,17 +22,17 @@ AdOverlayPresenter* AdOverlayPresenter::create(QQmlEngine*, QJSEngine*)
 
 bool AdOverlayPresenter::present(const HouseAd& ad, Report report)
 {
-    if (m_report)
+    if (m_presentation.isActive())
         return false;
-    m_report = std::move(report);
+    m_presentation.start(std::move(report));
     m_ad = ad;
     m_ad.durationSeconds = std::max(1, ad.durationSeconds);
     m_secondsLeft = m_ad.durationSeconds;
-    const quint64 presentation = ++m_presentation;
+    const quint64 presentation = ++m_shown;
     emit adChanged();
     emit secondsLeftChanged();
     emit presentingChanged();
-    m_report(Event::Presented);
+    m_presentation.report(Event::Presented);
     runCountdown(presentation);
     return true;
 }
@@ -42,7 +42,7 @@ QCoro::Task<> AdOverlayPresenter::runCountdown(quint64 presentation)
     QPointer<AdOverlayPresenter> self(this);
     while (true) {
         co_await Clock::current().sleep(std::chrono::seconds(1));
-        if (!self || self->m_presentation != presentation || !self->m_report)
+        if (!self || self->m_shown != presentation || !self->m_presentation.isActive())
             co_return;
         --self->m_secondsLeft;
         emit self->secondsLeftChanged();
@@ -55,21 +55,12 @@ QCoro::Task<> AdOverlayPresenter::runCountdown(quint64 presentation)
 
 void AdOverlayPresenter::close() { finish(false); }
 
-void AdOverlayPresenter::click()
-{
-    if (m_report)
-        m_report(Event::Clicked);
-}
+void AdOverlayPresenter::click() { m_presentation.report(Event::Clicked); }
 
 void AdOverlayPresenter::finish(bool watchedToEnd)
 {
-    if (!m_report)
-        return;
-    const Report report = std::exchange(m_report, nullptr);
-    if (watchedToEnd)
-        report(Event::Completed);
-    report(Event::Closed);
-    emit presentingChanged();
+    if (m_presentation.end(watchedToEnd))
+        emit presentingChanged();
 }
 
 } // namespace platform::ads

@@ -32,7 +32,7 @@ public:
 
     bool present(const HouseAd& ad, Report report) override;
 
-    bool presenting() const { return bool(m_report); }
+    bool presenting() const { return m_presentation.isActive(); }
     int secondsLeft() const { return m_secondsLeft; }
     int durationSeconds() const { return m_ad.durationSeconds; }
     QString title() const { return m_ad.title; }
@@ -53,10 +53,10 @@ private:
     QCoro::Task<> runCountdown(quint64 presentation);
     void finish(bool watchedToEnd);
 
-    Report m_report;
+    Presentation m_presentation;
     HouseAd m_ad;
     int m_secondsLeft = 0;
-    quint64 m_presentation = 0;
+    quint64 m_shown = 0; // number of the latest ad, so the countdown of an earlier one stops
 };
 
 } // namespace platform::ads

@@ -20,6 +20,19 @@ public:
     virtual bool present(const HouseAd& ad, Report report) = 0;
 };
 
+// The one ad a presenter has on screen: keeps its report and makes sure the ad ends exactly once.
+class Presentation {
+public:
+    bool isActive() const { return bool(m_report); }
+    void start(AdPresenter::Report report) { m_report = std::move(report); }
+    void report(AdPresenter::Event event) const;
+    // Ends the ad (Completed first when it ran to its end, then Closed). False when none was on screen.
+    bool end(bool watchedToEnd);
+
+private:
+    AdPresenter::Report m_report;
+};
+
 // The key window's presenting layer, as the app installs it once its window is up. nullptr while there is
 // no window (headless runs), in which case nothing can be shown.
 namespace KeyWindow {

@@ -12,17 +12,17 @@ HeadlessAdPresenter::~HeadlessAdPresenter()
 
 bool HeadlessAdPresenter::present(const HouseAd& ad, Report report)
 {
-    if (m_report)
+    if (m_presentation.isActive())
         return false;
-    m_report = std::move(report);
+    m_presentation.start(std::move(report));
     m_ad = ad;
     ++m_presentations;
     QMetaObject::invokeMethod(
         this,
         [this, id = ad.id] {
-            if (!m_report)
+            if (!m_presentation.isActive())
                 return;
-            m_report(Event::Presented);
+            m_presentation.report(Event::Presented);
             emit presented(id);
             if (m_viewer == Viewer::WatchToEnd)
                 finish(true);
@@ -33,21 +33,12 @@ bool HeadlessAdPresenter::present(const HouseAd& ad, Report report)
     return true;
 }
 
-void HeadlessAdPresenter::click()
-{
-    if (m_report)
-        m_report(Event::Clicked);
-}
+void HeadlessAdPresenter::click() { m_presentation.report(Event::Clicked); }
 
 void HeadlessAdPresenter::finish(bool watchedToEnd)
 {
-    if (!m_report)
-        return;
-    const Report report = std::exchange(m_report, nullptr);
-    if (watchedToEnd)
-        report(Event::Completed);
-    report(Event::Closed);
-    emit dismissed(watchedToEnd);
+    if (m_presentation.end(watchedToEnd))
+        emit dismissed(watchedToEnd);
 }
 
 } // namespace platform::ads

@@ -22,7 +22,7 @@ public:
 
     bool present(const HouseAd& ad, Report report) override;
 
-    bool isPresenting() const { return bool(m_report); }
+    bool isPresenting() const { return m_presentation.isActive(); }
     int presentationCount() const { return m_presentations; }
     HouseAd currentAd() const { return m_ad; }
 
@@ -39,7 +39,7 @@ private:
     void finish(bool watchedToEnd);
 
     Viewer m_viewer;
-    Report m_report;
+    Presentation m_presentation;
     HouseAd m_ad;
     int m_presentations = 0;
 };

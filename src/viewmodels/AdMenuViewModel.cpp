@@ -1,0 +1,222 @@
+#include "viewmodels/AdMenuViewModel.h"
+
+#include "platform/Clock.h"
+#include "platform/Feedback.h"
+#include "services/AdManager.h"
+#include "services/TimeManager.h"
+
+#include <QPointer>
+#include <QVariantMap>
+
+AdMenuViewModel::AdMenuViewModel(QObject* parent)
+    : AdMenuViewModel(AdManager::shared(), TimeManager::shared(), parent)
+{
+}
+
+AdMenuViewModel::AdMenuViewModel(AdManager& adManager, TimeManager& timeManager, QObject* parent)
+    : QObject(parent), m_adManager(adManager), m_timeManager(timeManager)
+{
+}
+
+QVariantList AdMenuViewModel::tiers() const
+{
+    QVariantList list;
+    for (TimeTier tier : kAllTimeTiers)
+        list.append(QVariantMap{{QStringLiteral("id"), rawValue(tier)},
+                                {QStringLiteral("adsRequired"), adsRequired(tier)},
+                                {QStringLiteral("rewardSeconds"), rewardSeconds(tier)},
+                                {QStringLiteral("minutesPerAd"), minutesPerAd(tier)}});
+    return list;
+}
+
+void AdMenuViewModel::reset()
+{
+    setIsWatchingAds(false);
+    setCurrentAdIndex(0);
+    setCompletedAds(0);
+    setShowSuccess(false);
+    setEarnedTimeDisplay(QString());
+    setErrorMessage(std::nullopt);
+    setIsPreloading(false);
+}
+
+void AdMenuViewModel::watchRewardedAds(const QString& tier, HomeViewModel* homeViewModel)
+{
+    const std::optional<TimeTier> package = timeTierFromRawValue(tier);
+    if (!package)
+        return;
+    std::optional<ServerModel> server = homeViewModel ? homeViewModel->selectedServer() : std::nullopt;
+    watchRewardedAds(*package, std::move(server), homeViewModel);
+}
+
+QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<ServerModel> server,
+                                                HomeViewModel* homeViewModel)
+{
+    // One package at a time: a second run would replace the first one's pending ad.
+    if (m_isWatchingAds)
+        co_return;
+    QPointer<AdMenuViewModel> self(this);
+    QPointer<HomeViewModel> home(homeViewModel);
+
+    const qint64 count = m_timeManager.dailyAdCount();
+    if (count > kDailyLimit - 1) {
+        setErrorMessage(kDailyLimitCode);
+        co_return;
+    }
+    const int adsNeeded = int(std::min<qint64>(kDailyLimit - count, adsRequired(tier)));
+
+    setIsWatchingAds(true);
+    setCurrentAdIndex(0);
+    setCompletedAds(0);
+    setErrorMessage(std::nullopt);
+    setShowSuccess(false);
+    int index = 1;
+    setCurrentAdIndex(index);
+    setIsPreloading(true);
+
+    while (true) {
+        const bool ready = co_await m_adManager.waitUntilReady();
+        if (!self)
+            co_return;
+        setIsPreloading(false);
+        if (!ready) {
+            setErrorMessage(kAdLoadFailedCode);
+            break;
+        }
+        const bool rewarded = co_await m_adManager.showAd();
+        if (!self)
+            co_return;
+        if (!rewarded)
+            break;
+        setCompletedAds(m_completedAds + 1);
+        recordRewardedAd();
+        playSuccessFeedback();
+        if (index >= adsNeeded)
+            break;
+        ++index;
+        setCurrentAdIndex(index);
+        setIsPreloading(true);
+    }
+
+    if (m_completedAds >= 1) {
+        const int earned = earnedSeconds(tier, m_completedAds);
+        m_timeManager.setRemainingTime(std::min(m_timeManager.remainingTime() + earned, kCreditCap));
+        m_timeManager.save();
+        setEarnedTimeDisplay(earnedTimeText(earned));
+        setShowSuccess(true);
+        playSuccessFeedback();
+        if (server) {
+            co_await platform::Clock::current().sleep(kConnectPause);
+            if (!self)
+                co_return;
+            // The connect runs on its own; the run does not wait for the tunnel.
+            QMetaObject::invokeMethod(
+                this,
+                [home] {
+                    if (home)
+                        home->connect();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    setIsWatchingAds(false);
+}
+
+void AdMenuViewModel::recordRewardedAd()
+{
+    const qint64 count = m_timeManager.dailyAdCount();
+    m_timeManager.keychainWrite(TimeManager::kDailyAdCountKey, QString::number(count + 1));
+    m_timeManager.keychainWrite(TimeManager::kDailyAdDateKey, m_timeManager.todayString());
+}
+
+int AdMenuViewModel::earnedSeconds(TimeTier tier, int completedAds)
+{
+    if (completedAds >= adsRequired(tier))
+        return rewardSeconds(tier);
+    return completedAds * kSecondsPerCutShortAd;
+}
+
+QString AdMenuViewModel::earnedTimeText(int seconds)
+{
+    const int minutes = seconds / 60;
+    if (seconds < 3600)
+        return QStringLiteral("%1 MIN").arg(minutes);
+    const int hours = minutes / 60;
+    const int rest = minutes % 60;
+    return rest != 0 ? QStringLiteral("%1H %2M").arg(hours).arg(rest) : QStringLiteral("%1H").arg(hours);
+}
+
+void AdMenuViewModel::playSuccessFeedback()
+{
+    platform::NotificationFeedbackGenerator().notificationOccurred(platform::NotificationFeedbackType::Success);
+}
+
+void AdMenuViewModel::setSelectedTier(TimeTier tier)
+{
+    if (m_selectedTier == tier)
+        return;
+    m_selectedTier = tier;
+    emit selectedTierChanged();
+}
+
+void AdMenuViewModel::setSelectedTierName(const QString& name)
+{
+    if (const auto tier = timeTierFromRawValue(name))
+        setSelectedTier(*tier);
+}
+
+void AdMenuViewModel::setIsWatchingAds(bool value)
+{
+    if (m_isWatchingAds == value)
+        return;
+    m_isWatchingAds = value;
+    emit isWatchingAdsChanged();
+}
+
+void AdMenuViewModel::setCurrentAdIndex(int value)
+{
+    if (m_currentAdIndex == value)
+        return;
+    m_currentAdIndex = value;
+    emit currentAdIndexChanged();
+}
+
+void AdMenuViewModel::setCompletedAds(int value)
+{
+    if (m_completedAds == value)
+        return;
+    m_completedAds = value;
+    emit completedAdsChanged();
+}
+
+void AdMenuViewModel::setShowSuccess(bool value)
+{
+    if (m_showSuccess == value)
+        return;
+    m_showSuccess = value;
+    emit showSuccessChanged();
+}
+
+void AdMenuViewModel::setEarnedTimeDisplay(const QString& value)
+{
+    if (m_earnedTimeDisplay == value)
+        return;
+    m_earnedTimeDisplay = value;
+    emit earnedTimeDisplayChanged();
+}
+
+void AdMenuViewModel::setErrorMessage(const std::optional<QString>& value)
+{
+    if (m_errorMessage == value)
+        return;
+    m_errorMessage = value;
+    emit errorMessageChanged();
+}
+
+void AdMenuViewModel::setIsPreloading(bool value)
+{
+    if (m_isPreloading == value)
+        return;
+    m_isPreloading = value;
+    emit isPreloadingChanged();
+}
