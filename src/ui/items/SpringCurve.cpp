@@ -1,0 +1,84 @@
+#include "SpringCurve.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kMaxSeconds = 10.0;
+constexpr double kScanStep = 0.001;
+} // namespace
+
+SpringCurve::SpringCurve(double response, double dampingFraction)
+    : m_omega(kTwoPi / std::max(response, 0.01)), m_zeta(std::max(dampingFraction, 0.0))
+{
+    // The last moment the spring is still outside the tolerance, found by a scan from the end.
+    double last = 0;
+    for (double t = kMaxSeconds; t > 0; t -= kScanStep) {
+        if (std::abs(1 - value(t)) >= kSettleTolerance) {
+            last = t;
+            break;
+        }
+    }
+    m_settlingTime = std::min(last + kScanStep, kMaxSeconds);
+}
+
+double SpringCurve::value(double t) const
+{
+    if (t <= 0)
+        return 0;
+    const double w = m_omega;
+    const double z = m_zeta;
+    if (z < 1) {
+        const double wd = w * std::sqrt(1 - z * z);
+        return 1 - std::exp(-z * w * t) * (std::cos(wd * t) + z * w / wd * std::sin(wd * t));
+    }
+    if (z == 1)
+        return 1 - std::exp(-w * t) * (1 + w * t);
+    const double s = w * std::sqrt(z * z - 1);
+    const double r1 = -z * w + s;
+    const double r2 = -z * w - s;
+    return 1 + (r2 * std::exp(r1 * t) - r1 * std::exp(r2 * t)) / (r1 - r2);
+}
+
+double SpringCurve::velocity(double t) const
+{
+    if (t <= 0)
+        return 0;
+    const double w = m_omega;
+    const double z = m_zeta;
+    if (z < 1) {
+        const double wd = w * std::sqrt(1 - z * z);
+        return std::exp(-z * w * t) * (w * w / wd) * std::sin(wd * t);
+    }
+    if (z == 1)
+        return w * w * t * std::exp(-w * t);
+    const double s = w * std::sqrt(z * z - 1);
+    const double r1 = -z * w + s;
+    const double r2 = -z * w - s;
+    return r1 * r2 * (std::exp(r1 * t) - std::exp(r2 * t)) / (r1 - r2);
+}
+
+int SpringCurve::durationMs() const { return std::max(1, int(std::lround(m_settlingTime * 1000))); }
+
+QList<QPointF> SpringCurve::bezierSpline(int segments) const
+{
+    segments = std::max(segments, 1);
+    const double total = m_settlingTime;
+    const double h = 1.0 / segments;
+    QList<QPointF> points;
+    points.reserve(segments * 3);
+    for (int k = 0; k < segments; ++k) {
+        const double u0 = k * h;
+        const double u1 = (k + 1) * h;
+        const double y0 = value(u0 * total);
+        const double y1 = k + 1 == segments ? 1.0 : value(u1 * total);
+        // Slopes in progress per unit of normalised time; the Hermite form of each piece as a bezier.
+        const double d0 = velocity(u0 * total) * total;
+        const double d1 = k + 1 == segments ? 0.0 : velocity(u1 * total) * total;
+        points.append(QPointF(u0 + h / 3, y0 + d0 * h / 3));
+        points.append(QPointF(u1 - h / 3, y1 - d1 * h / 3));
+        points.append(QPointF(u1, y1));
+    }
+    return points;
+}
