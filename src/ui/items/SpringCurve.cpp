@@ -65,17 +65,20 @@ QList<QPointF> SpringCurve::bezierSpline(int segments) const
 {
     segments = std::max(segments, 1);
     const double total = m_settlingTime;
-    const double h = 1.0 / segments;
+    // Segment ends crowd toward the start, where the spring bends most: u_k = (k / n)^1.5.
+    auto boundary = [segments](int k) { return std::pow(double(k) / segments, 1.5); };
     QList<QPointF> points;
     points.reserve(segments * 3);
     for (int k = 0; k < segments; ++k) {
-        const double u0 = k * h;
-        const double u1 = (k + 1) * h;
+        const double u0 = boundary(k);
+        const double u1 = boundary(k + 1);
+        const double h = u1 - u0;
+        const bool last = k + 1 == segments;
         const double y0 = value(u0 * total);
-        const double y1 = k + 1 == segments ? 1.0 : value(u1 * total);
+        const double y1 = last ? 1.0 : value(u1 * total);
         // Slopes in progress per unit of normalised time; the Hermite form of each piece as a bezier.
         const double d0 = velocity(u0 * total) * total;
-        const double d1 = k + 1 == segments ? 0.0 : velocity(u1 * total) * total;
+        const double d1 = last ? 0.0 : velocity(u1 * total) * total;
         points.append(QPointF(u0 + h / 3, y0 + d0 * h / 3));
         points.append(QPointF(u1 - h / 3, y1 - d1 * h / 3));
         points.append(QPointF(u1, y1));
