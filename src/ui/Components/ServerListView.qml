@@ -18,6 +18,7 @@ Item {
     readonly property var servers: viewModel ? viewModel.servers : []
     readonly property var selectedServer: viewModel ? viewModel.selectedServer : null
     readonly property alias rows: rowRepeater
+    readonly property alias headerText: header.text
 
     Rectangle {
         anchors.fill: parent

@@ -56,6 +56,7 @@ Item {
         property string label
         property string version
         property real versionOpacity: 1
+        property string versionObjectName
         spacing: 5
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -65,6 +66,7 @@ Item {
             opacity: 0.3
         }
         Text {
+            objectName: parent.versionObjectName
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.version === "" ? "\u2014" : parent.version
             font: Texts.dotMatrix(22)
@@ -186,6 +188,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 label: "ТЕКУЩАЯ"
                 version: root.currentVersion
+                versionObjectName: "currentVersionText"
                 versionOpacity: 0.35
             }
             SymbolIcon {
@@ -199,6 +202,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 label: "НОВАЯ"
                 version: root.latestVersion
+                versionObjectName: "latestVersionText"
             }
         }
 
