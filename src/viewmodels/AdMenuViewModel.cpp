@@ -1,7 +1,7 @@
 #include "viewmodels/AdMenuViewModel.h"
 
+#include "models/Haptics.h"
 #include "platform/Clock.h"
-#include "platform/Feedback.h"
 #include "services/AdManager.h"
 #include "services/TimeManager.h"
 
@@ -148,7 +148,7 @@ QString AdMenuViewModel::earnedTimeText(int seconds)
 
 void AdMenuViewModel::playSuccessFeedback()
 {
-    platform::NotificationFeedbackGenerator().notificationOccurred(platform::NotificationFeedbackType::Success);
+    Haptics::shared().notificationGen().notificationOccurred(platform::NotificationFeedbackType::Success);
 }
 
 void AdMenuViewModel::setSelectedTier(TimeTier tier)

@@ -1,5 +1,6 @@
 #include "viewmodels/HomeViewModel.h"
 
+#include "models/Haptics.h"
 #include "platform/AppGroupContainer.h"
 #include "platform/AppLifecycle.h"
 #include "platform/Clock.h"
@@ -30,13 +31,6 @@ constexpr int kFiveSecondsMs = 5000;
 QDateTime now() { return platform::Clock::current().now(); }
 
 double secondsSince(const QDateTime& start) { return start.msecsTo(now()) / 1000.0; }
-
-// The warning notification feedback of the shared haptics set.
-void playWarningFeedback()
-{
-    static platform::NotificationFeedbackGenerator generator;
-    generator.notificationOccurred(platform::NotificationFeedbackType::Warning);
-}
 
 bool isUp(VPNStatus status) { return status == VPNStatus::Connected || status == VPNStatus::Reasserting; }
 
@@ -193,8 +187,6 @@ QCoro::Task<> HomeViewModel::connect()
         const QString address = co_await subscriptions->bestRelayAddress(selected);
         target = address == selected.relayAddress() ? selected : selected.withRelayAddress(address);
     } else {
-        if (!self)
-            co_return;
         QList<ServerModel> candidates;
         for (const ServerModel& server : std::as_const(m_servers))
             if (!server.isAuto())
@@ -204,9 +196,8 @@ QCoro::Task<> HomeViewModel::connect()
     if (!self || !target)
         co_return;
     // The tunnel start runs on its own; if the controller is gone by then, nothing happens.
-    QPointer<VPNManager> vpn(&m_vpnManager);
-    QMetaObject::invokeMethod(
-        vpn.data(), [vpn, server = *target] { vpn->connect(server); }, Qt::QueuedConnection);
+    VPNManager* vpn = &m_vpnManager;
+    QMetaObject::invokeMethod(vpn, [vpn, server = *target] { vpn->connect(server); }, Qt::QueuedConnection);
 }
 
 // ---- latency probe ----
@@ -426,7 +417,7 @@ void HomeViewModel::countdownTick(qint64 generation)
 void HomeViewModel::runOutOfCredit()
 {
     m_vpnManager.disconnect();
-    playWarningFeedback();
+    Haptics::shared().notificationGen().notificationOccurred(platform::NotificationFeedbackType::Warning);
 }
 
 void HomeViewModel::chargeCredit(double seconds)
@@ -438,6 +429,10 @@ void HomeViewModel::chargeCredit(double seconds)
 
 void HomeViewModel::startServerChangeMonitor()
 {
+    // The extension reports a switch as reasserting, then connected, and that connected status restarts
+    // the monitor: let the running monitor take in the switch first, or the new baseline would hide it.
+    if (m_serverChangeTimer)
+        serverChangeTick();
     stopServerChangeMonitor();
     const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
     m_lastKnownServerChangeTimestamp = shared ? shared->doubleForKey(kLastServerChangeKey) : 0.0;
