@@ -167,15 +167,18 @@ Item {
             anchors.fill: parent
             name: "power"
             color: root.isConnected ? "white" : Theme.gray
-            visible: false
+            visible: !shadow.visible
             Behavior on color { SpringColorAnimation { response: 0.4; dampingFraction: 0.6 } }
         }
+        // The white shadow while connected; left out entirely while it would be clear.
         DropShadow {
+            id: shadow
             anchors.fill: powerIcon
             source: powerIcon
             radius: 10
             samples: 21
-            color: root.isConnected ? Qt.rgba(1, 1, 1, 0.8) : "transparent"
+            color: root.isConnected ? Qt.rgba(1, 1, 1, 0.8) : Qt.rgba(1, 1, 1, 0)
+            visible: color.a > 0.01
             transparentBorder: true
             Behavior on color { SpringColorAnimation { response: 0.4; dampingFraction: 0.6 } }
         }

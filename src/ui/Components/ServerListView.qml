@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import BraskVPN
 
 // The home screen's server picker: a translated header over a scrolling column of rows, one per entry
@@ -44,8 +43,6 @@ Item {
         contentHeight: column.height + 40
         boundsBehavior: Flickable.StopAtBounds
         clip: true
-        layer.enabled: true
-        layer.effect: OpacityMask { maskSource: fadeMask }
 
         Column {
             id: column
@@ -85,18 +82,24 @@ Item {
         }
     }
 
-    // The rows fade out over the top 8 % and the bottom 12 % of the visible height.
-    LinearGradient {
-        id: fadeMask
-        anchors.fill: scroller
-        visible: false
-        start: Qt.point(0, 0)
-        end: Qt.point(0, height)
+    // The rows fade out over the top 8 % and the bottom 12 % of the visible height. The list stands on
+    // black, so black fading in over the rows looks the same as a mask and costs no offscreen layer.
+    Rectangle {
+        anchors.top: scroller.top
+        width: scroller.width
+        height: scroller.height * 0.08
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "black" }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+    Rectangle {
+        anchors.bottom: scroller.bottom
+        width: scroller.width
+        height: scroller.height * 0.12
         gradient: Gradient {
             GradientStop { position: 0.0; color: "transparent" }
-            GradientStop { position: 0.08; color: "black" }
-            GradientStop { position: 0.88; color: "black" }
-            GradientStop { position: 1.0; color: "transparent" }
+            GradientStop { position: 1.0; color: "black" }
         }
     }
 

@@ -62,11 +62,6 @@ Item {
         return key === "connected" ? Theme.green : key === "connecting" ? Theme.yellow : Theme.gray;
     }
 
-    Rectangle {
-        anchors.fill: parent
-        color: "black"
-    }
-
     MatrixRainEffect {
         id: rain
         anchors.fill: parent

@@ -121,6 +121,7 @@ QSGNode* MatrixRainEffect::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData
         node->setFlag(QSGNode::OwnsMaterial);
     }
     m_simulation.circles(size(), m_circles);
+    m_circleCount = int(m_circles.size());
     m_mesh.clear();
     for (const DotCircle& circle : m_circles)
         m_mesh.addCircle(circle.centre, circle.radius, Qt::white, circle.opacity);

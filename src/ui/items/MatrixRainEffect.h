@@ -20,6 +20,8 @@ class MatrixRainEffect : public QQuickItem {
     Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)
     Q_PROPERTY(qint64 frameCount READ frameCount NOTIFY frameCountChanged)
+    // Circles filled by the last drawing (the benchmarks compare against as many dots).
+    Q_PROPERTY(int circleCount READ circleCount NOTIFY frameCountChanged)
 
 public:
     static constexpr int kFrameIntervalMs = 34; // a little under 30 frames a second
@@ -36,6 +38,7 @@ public:
     void setInteractive(bool interactive);
     bool isRunning() const { return m_timer.isActive(); }
     qint64 frameCount() const { return qint64(m_simulation.tick()); }
+    int circleCount() const { return m_circleCount; }
 
     const RainSimulation& simulation() const { return m_simulation; }
     // Runs one frame now, as the timer would (tests drive frames with it).
@@ -66,4 +69,5 @@ private:
     QBasicTimer m_timer;
     bool m_onScreen = false; // appeared since it last came into a window and became visible
     bool m_interactive = false;
+    int m_circleCount = 0;
 };
