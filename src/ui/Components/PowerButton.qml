@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import BraskVPN
 
 // The round connect/disconnect control. Layers, back to front: the faint idle ring, the spinning and
@@ -117,21 +116,14 @@ Item {
             }
         ]
 
-        Rectangle {
-            id: glowDisc
+        // A soft white disc: a 200-point circle blurred by 20.
+        SymbolIcon {
             anchors.centerIn: parent
             width: 200
             height: 200
-            radius: 100
+            name: "disc"
+            blur: 20
             color: Qt.rgba(1, 1, 1, 0.1)
-            visible: false
-        }
-        GaussianBlur {
-            anchors.fill: glowDisc
-            source: glowDisc
-            radius: 20
-            samples: 41
-            transparentBorder: true
         }
 
         DottedCircleShape {
@@ -162,24 +154,22 @@ Item {
         scale: root.isConnected ? 1.1 : 1.0
         Behavior on scale { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
 
+        // The white shadow while connected, behind the symbol.
+        SymbolIcon {
+            id: shadow
+            anchors.fill: parent
+            name: "power"
+            blur: 10
+            color: Qt.rgba(1, 1, 1, 0.8)
+            opacity: root.isConnected ? 1 : 0
+            visible: opacity > 0.01
+            Behavior on opacity { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
+        }
         SymbolIcon {
             id: powerIcon
             anchors.fill: parent
             name: "power"
             color: root.isConnected ? "white" : Theme.gray
-            visible: !shadow.visible
-            Behavior on color { SpringColorAnimation { response: 0.4; dampingFraction: 0.6 } }
-        }
-        // The white shadow while connected; left out entirely while it would be clear.
-        DropShadow {
-            id: shadow
-            anchors.fill: powerIcon
-            source: powerIcon
-            radius: 10
-            samples: 21
-            color: root.isConnected ? Qt.rgba(1, 1, 1, 0.8) : Qt.rgba(1, 1, 1, 0)
-            visible: color.a > 0.01
-            transparentBorder: true
             Behavior on color { SpringColorAnimation { response: 0.4; dampingFraction: 0.6 } }
         }
     }
