@@ -5,8 +5,7 @@
 
 namespace platform {
 
-AppLifecycle::AppLifecycle()
-{
+AppLifecycle::AppLifecycle() {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (!app)
         return;
@@ -23,8 +22,7 @@ AppLifecycle::AppLifecycle()
     });
 }
 
-AppLifecycle& AppLifecycle::shared()
-{
+AppLifecycle& AppLifecycle::shared() {
     static AppLifecycle* instance = new AppLifecycle; // lives for the process
     return *instance;
 }

@@ -1,38 +1,42 @@
 #pragma once
 
 #include <QCoro/QCoroTask>
+#include <QMutex>
 #include <QObject>
 #include <QString>
-#include <atomic>
 
 namespace LatencyProbe {
-
-// Milliseconds a relay takes to accept a TCP connection: whole ms, at least 1; kUnreachable when the
-// connection fails, is refused, takes longer than kTimeoutMs, or the port is 0 (answered at once).
-QCoro::Task<int> tcpPing(QString host, quint16 port);
 
 inline constexpr int kUnreachable = 999;
 inline constexpr int kTimeoutMs = 3000;
 
-// Whole milliseconds, never below 1, from an elapsed time in nanoseconds.
+// Milliseconds a TCP connection to host:port takes to complete: whole ms, at least 1. kUnreachable when
+// the connection fails or is refused, is not complete within kTimeoutMs, or the port is 0 (answered at
+// once, without a connection). Only the handshake is made; nothing is sent.
+QCoro::Task<int> tcpPing(QString host, quint16 port);
+
+// Whole milliseconds (cut toward zero), never below 1, from an elapsed time in nanoseconds.
 int millisecondsFrom(qint64 elapsedNanoseconds);
 
-// A result that is answered exactly once: the first answer() wins, from any thread; later ones are
-// dropped. answered() is emitted once, on the object's thread.
+// A result answered exactly once: the first answer() wins, from any thread; later ones are dropped.
+// answered() follows once, on the object's thread, from its event loop.
 class OneShotResult : public QObject {
     Q_OBJECT
 
 public:
     // True when this call was the first answer.
     bool answer(int value);
-    bool isAnswered() const { return m_answered.load(); }
-    int value() const { return m_value; }
+    bool isAnswered() const;
+    int value() const;
+    // The answer, once there is one.
+    QCoro::Task<int> result();
 
 signals:
     void answered(int value);
 
 private:
-    std::atomic<bool> m_answered{false};
+    mutable QMutex m_mutex;
+    bool m_answered = false;
     int m_value = 0;
 };
 

@@ -5,8 +5,7 @@
 
 namespace {
 // A whole JSON number within 64 bits; a fraction, a string or null is no integer.
-std::optional<qint64> wholeNumber(const QJsonValue& value)
-{
+std::optional<qint64> wholeNumber(const QJsonValue& value) {
     const qint64 a = value.toInteger(0);
     if (a == 0 && value.toInteger(1) == 1)
         return std::nullopt;
@@ -14,8 +13,7 @@ std::optional<qint64> wholeNumber(const QJsonValue& value)
 }
 } // namespace
 
-std::optional<RelayStatus> RelayStatus::decode(const QByteArray& body)
-{
+std::optional<RelayStatus> RelayStatus::decode(const QByteArray& body) {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -32,15 +32,13 @@ constexpr int kUsaStatusPort = 8481;
 // The built-in servers resolve names through this public resolver.
 const QString kBuiltInDns = QStringLiteral("1.1.1.1");
 
-RelayOption relayOption(const QString& host, int tunnelPort, int statusPort)
-{
+RelayOption relayOption(const QString& host, int tunnelPort, int statusPort) {
     return {host + QLatin1Char(':') + QString::number(tunnelPort),
             QStringLiteral("http://") + host + QLatin1Char(':') + QString::number(statusPort)};
 }
 
-ServerModel builtInServer(const QString& name, const QString& relayAddress, const platform::Deployment& deployment,
-                          const platform::ServerDeployment& server)
-{
+ServerModel builtInServer(const QString& name, const QString& relayAddress,
+                          const platform::Deployment& deployment, const platform::ServerDeployment& server) {
     ServerModel::Connection c;
     c.name = name;
     c.relayAddress = relayAddress;
@@ -57,8 +55,7 @@ ServerModel builtInServer(const QString& name, const QString& relayAddress, cons
 
 // Reply of one probe, deleted with the probe whatever way it ends.
 struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const
-    {
+    void operator()(QNetworkReply* reply) const {
         if (!reply)
             return;
         reply->disconnect(); // its handlers refer to the probe's own state
@@ -67,23 +64,23 @@ struct ReplyDeleter {
     }
 };
 
-bool isTransportError(QNetworkReply::NetworkError error)
-{
-    // Codes below 100 are connection-level failures (refused, closed, timed out, aborted, TLS, ...);
-    // HTTP error statuses and protocol-level codes start at 100 and still carry a usable body.
-    return error != QNetworkReply::NoError && error < 100;
+// An HTTP answer arrived: no error, or an HTTP error status (4xx, 5xx), whose body is still used.
+// Connection, proxy, redirect and protocol failures are not answers.
+bool isHttpAnswer(QNetworkReply::NetworkError error) {
+    return error == QNetworkReply::NoError ||
+           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
+           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
 }
 
 } // namespace
 
-SubscriptionService& SubscriptionService::shared()
-{
+SubscriptionService& SubscriptionService::shared() {
     static auto* instance = new SubscriptionService(platform::Deployment::load());
     return *instance;
 }
 
-SubscriptionService::SubscriptionService(platform::Deployment deployment) : m_deployment(std::move(deployment))
-{
+SubscriptionService::SubscriptionService(platform::Deployment deployment)
+    : m_deployment(std::move(deployment)) {
     if (!m_deployment.isValid())
         qCWarning(lcRelays).noquote() << m_deployment.error;
     const QString& a = m_deployment.relayHostA;
@@ -96,8 +93,7 @@ SubscriptionService::SubscriptionService(platform::Deployment deployment) : m_de
 
 SubscriptionService::~SubscriptionService() = default;
 
-QCoro::Task<QList<ServerModel>> SubscriptionService::fetchServers()
-{
+QCoro::Task<QList<ServerModel>> SubscriptionService::fetchServers() {
     const QString nl = m_relayOptions.value(kNetherlands).first().address;
     const QString us = m_relayOptions.value(kUsa).first().address;
     co_return QList<ServerModel>{
@@ -105,8 +101,7 @@ QCoro::Task<QList<ServerModel>> SubscriptionService::fetchServers()
         builtInServer(QStringLiteral("🇺🇸 USA"), us, m_deployment, m_deployment.usa)};
 }
 
-QString SubscriptionService::regionKey(const ServerModel& server)
-{
+QString SubscriptionService::regionKey(const ServerModel& server) {
     if (server.name().contains(QLatin1String("NETHERLANDS")))
         return kNetherlands;
     if (server.name().contains(QLatin1String("USA")))
@@ -114,8 +109,7 @@ QString SubscriptionService::regionKey(const ServerModel& server)
     return {};
 }
 
-void SubscriptionService::writeServersFile(const QList<ServerModel>& servers)
-{
+void SubscriptionService::writeServersFile(const QList<ServerModel>& servers) {
     const auto container = platform::AppGroupContainer::url(platform::kAppGroup);
     if (!container)
         return;
@@ -131,7 +125,8 @@ void SubscriptionService::writeServersFile(const QList<ServerModel>& servers)
             addresses.append(server.relayAddress());
         }
 
-        const qint64 num = !server.numConnections() ? 4 : (*server.numConnections() < 2 ? 1 : *server.numConnections());
+        const qint64 num =
+            !server.numConnections() ? 4 : (*server.numConnections() < 2 ? 1 : *server.numConnections());
         const qint64 minLive = server.minLiveConnections().value_or(1) < 2 ? 1 : *server.minLiveConnections();
         const qint64 mtu = server.tunMTU().value_or(1400);
 
@@ -157,8 +152,7 @@ void SubscriptionService::writeServersFile(const QList<ServerModel>& servers)
         qCDebug(lcRelays) << "servers.json was not written";
 }
 
-QNetworkAccessManager& SubscriptionService::network()
-{
+QNetworkAccessManager& SubscriptionService::network() {
     if (!m_network) {
         m_network = std::make_unique<QNetworkAccessManager>();
         // Relay status is always read from the relay itself.
@@ -167,23 +161,23 @@ QNetworkAccessManager& SubscriptionService::network()
     return *m_network;
 }
 
-QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint)
-{
+QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint) {
     const QUrl url(statusEndpoint, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         co_return kFailedLoad;
 
     QNetworkRequest request(url);
-    request.setTransferTimeout(kProbeTimeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network().get(request));
 
-    // The transfer timeout restarts with every byte; this bounds the whole probe, so a relay that trickles
-    // its answer fails at the same time as one that never answers.
+    // One precise deadline bounds the whole probe: connecting, waiting and reading. A relay that trickles
+    // its answer fails at the same moment as one that never answers. (The network layer's own transfer
+    // timeout restarts with every byte and runs on a coarse timer that fires up to 5% early or late.)
     bool failed = false;
     QTimer deadline;
     deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
     QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&failed, r = reply.get()] {
         failed = true;
         r->abort();
@@ -207,14 +201,13 @@ QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint)
     deadline.stop();
     take();
 
-    if (failed || !reply->isFinished() || isTransportError(reply->error()))
+    if (failed || !reply->isFinished() || !isHttpAnswer(reply->error()))
         co_return kFailedLoad;
     const auto status = RelayStatus::decode(body);
     co_return status ? status->load : kFailedLoad;
 }
 
-QCoro::Task<QString> SubscriptionService::bestRelayAddress(ServerModel server)
-{
+QCoro::Task<QString> SubscriptionService::bestRelayAddress(ServerModel server) {
     const QList<RelayOption> options = m_relayOptions.value(regionKey(server));
     if (options.size() < 2)
         co_return server.relayAddress();
@@ -223,23 +216,27 @@ QCoro::Task<QString> SubscriptionService::bestRelayAddress(ServerModel server)
         QString address;
         double load;
     };
+    // The load is awaited on its own line: g++ 12 corrupts the other members of a braced initializer
+    // that contains a co_await.
     const auto probe = [](SubscriptionService* self, RelayOption option) -> QCoro::Task<Probe> {
-        co_return Probe{option.address, co_await self->relayLoad(option.statusEndpoint)};
+        const double load = co_await self->relayLoad(option.statusEndpoint);
+        co_return Probe{option.address, load};
     };
     std::vector<QCoro::Task<Probe>> probes;
     for (const RelayOption& option : options)
         probes.push_back(probe(this, option));
 
     Probe best{server.relayAddress(), std::numeric_limits<double>::infinity()};
-    for (const Probe& result : co_await CompletionOrder::collect(std::move(probes))) {
+    // Results in the order the probes finished; a tie keeps the earlier one.
+    const QList<Probe> finished = co_await CompletionOrder::collect(std::move(probes));
+    for (const Probe& result : finished) {
         if (result.load < best.load)
             best = result;
     }
     co_return best.address;
 }
 
-QCoro::Task<std::optional<ServerModel>> SubscriptionService::bestServer(QList<ServerModel> servers)
-{
+QCoro::Task<std::optional<ServerModel>> SubscriptionService::bestServer(QList<ServerModel> servers) {
     if (servers.isEmpty())
         co_return std::nullopt;
 
@@ -248,8 +245,10 @@ QCoro::Task<std::optional<ServerModel>> SubscriptionService::bestServer(QList<Se
         QString address;
         double load;
     };
-    const auto probe = [](SubscriptionService* self, qsizetype position, RelayOption option) -> QCoro::Task<Probe> {
-        co_return Probe{position, option.address, co_await self->relayLoad(option.statusEndpoint)};
+    const auto probe = [](SubscriptionService* self, qsizetype position,
+                          RelayOption option) -> QCoro::Task<Probe> {
+        const double load = co_await self->relayLoad(option.statusEndpoint);
+        co_return Probe{position, option.address, load};
     };
     std::vector<QCoro::Task<Probe>> probes;
     for (qsizetype i = 0; i < servers.size(); ++i) {
@@ -261,7 +260,8 @@ QCoro::Task<std::optional<ServerModel>> SubscriptionService::bestServer(QList<Se
 
     std::optional<ServerModel> best;
     double bestLoad = std::numeric_limits<double>::infinity();
-    for (const Probe& result : co_await CompletionOrder::collect(std::move(probes))) {
+    const QList<Probe> finished = co_await CompletionOrder::collect(std::move(probes));
+    for (const Probe& result : finished) {
         if (result.load < bestLoad) {
             bestLoad = result.load;
             best = servers.at(result.position).withRelayAddress(result.address);

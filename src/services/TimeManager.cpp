@@ -1,30 +1,229 @@
 #include "services/TimeManager.h"
 
-TimeManager& TimeManager::shared()
-{
-    static auto* instance = new TimeManager;
+#include "platform/AppGroupContainer.h"
+#include "platform/AppLifecycle.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+std::unique_ptr<platform::UserDefaults> sharedSuite() {
+    return platform::UserDefaults::suite(platform::kAppGroup);
+}
+
+double nowSeconds() {
+    return platform::Clock::current().nowSeconds();
+}
+
+bool isNumericKey(const QString& key) {
+    return key == TimeManager::kRemainingTimeKey || key == TimeManager::kSavedAtKey;
+}
+
+// A stored credit: negative reads as 0, and more than a day's cap as the cap.
+double boundedCredit(double stored) {
+    return std::clamp(stored, 0.0, TimeManager::kMaxCredit);
+}
+
+std::optional<double> parsed(const std::optional<QString>& text) {
+    return text ? TimeManager::parseDouble(*text) : std::nullopt;
+}
+
+} // namespace
+
+TimeManager& TimeManager::shared() {
+    static auto* instance = new TimeManager; // lives for the process
     return *instance;
 }
 
-TimeManager::TimeManager(QObject* parent) : QObject(parent) {}
+TimeManager::TimeManager(QObject* parent) : QObject(parent) {
+    loadState();
+    observeResignActive();
+}
 
-void TimeManager::setRemainingTime(double seconds)
-{
-    if (seconds == m_remainingTime)
+void TimeManager::setRemainingTime(double seconds) {
+    if (!std::isfinite(seconds) || seconds == m_remainingTime)
         return;
     m_remainingTime = seconds;
     emit remainingTimeChanged(m_remainingTime);
 }
 
-void TimeManager::save() {}
-void TimeManager::tick() {}
-void TimeManager::syncFromStorage(bool) {}
-bool TimeManager::isTunnelActive() const { return false; }
-QString TimeManager::todayString() const { return {}; }
-qint64 TimeManager::dailyAdCount() { return 0; }
-std::optional<QString> TimeManager::keychainRead(const QString&) const { return std::nullopt; }
-void TimeManager::keychainWrite(const QString&, const QString&) {}
-QString TimeManager::doubleText(double value) { return QString::number(value); }
-std::optional<double> TimeManager::parseDouble(const QString&) { return std::nullopt; }
-void TimeManager::loadState() {}
-void TimeManager::observeResignActive() {}
+QString TimeManager::doubleText(double value) {
+    char buffer[512]; // fixed notation of the largest double needs 309 digits
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, r.ptr - buffer);
+    if (std::isfinite(value) && !text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+std::optional<double> TimeManager::parseDouble(const QString& text) {
+    QByteArray bytes = text.toUtf8();
+    const char* first = bytes.constBegin();
+    const char* last = bytes.constEnd();
+    // A leading "+" is allowed, as long as a number follows it.
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-' && first[1] != '+')
+        ++first;
+    double value = 0;
+    const auto r = std::from_chars(first, last, value);
+    if (first == last || r.ec != std::errc() || r.ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<QString> TimeManager::keychainRead(const QString& key) const {
+    const auto item = platform::Keychain::read(kService, key);
+    if (item.found()) {
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = utf8(item.data);
+        if (utf8.hasError())
+            return std::nullopt; // the keychain holds the item: no second look in the mirror
+        return text;
+    }
+    const auto suite = sharedSuite();
+    if (!suite)
+        return std::nullopt;
+    const QVariant value = suite->object(key);
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::LongLong:
+    case QMetaType::Bool:
+        return doubleText(value.toDouble());
+    case QMetaType::QString:
+        return value.toString();
+    default:
+        return std::nullopt;
+    }
+}
+
+void TimeManager::keychainWrite(const QString& key, const QString& value) {
+    platform::Keychain::remove(kService, key);
+    platform::Keychain::write(kService, key, value.toUtf8());
+
+    const auto suite = sharedSuite();
+    if (!suite)
+        return;
+    if (isNumericKey(key)) {
+        if (const auto number = parseDouble(value))
+            suite->setDouble(key, *number);
+    } else {
+        suite->setString(key, value);
+    }
+    suite->synchronize();
+}
+
+void TimeManager::save() {
+    keychainWrite(kRemainingTimeKey, doubleText(m_remainingTime));
+    keychainWrite(kSavedAtKey, doubleText(nowSeconds()));
+}
+
+void TimeManager::tick() {
+    if (m_remainingTime <= 0)
+        return;
+    setRemainingTime(m_remainingTime - 1);
+    if (m_remainingTime < 0)
+        setRemainingTime(0);
+}
+
+void TimeManager::loadState() {
+    if (!keychainRead(kHasLaunchedKey)) {
+        // The grant is stored before the launch mark, so being killed in between grants it again rather
+        // than leaving a device marked as launched with no credit.
+        setRemainingTime(kFirstLaunchGrant);
+        save();
+        keychainWrite(kHasLaunchedKey, QStringLiteral("true"));
+        return;
+    }
+
+    std::optional<QString> creditText = keychainRead(kRemainingTimeKey);
+    std::optional<QString> savedAtText = keychainRead(kSavedAtKey);
+    // An unreadable keychain item does not fall back by itself; at start-up the mirror is asked too.
+    if (!creditText || !savedAtText) {
+        if (const auto suite = sharedSuite()) {
+            if (!creditText && suite->contains(kRemainingTimeKey))
+                creditText = doubleText(suite->doubleForKey(kRemainingTimeKey));
+            if (!savedAtText && suite->contains(kSavedAtKey))
+                savedAtText = doubleText(suite->doubleForKey(kSavedAtKey));
+        }
+    }
+    const auto credit = parsed(creditText);
+    const auto savedAt = parsed(savedAtText);
+    if (!credit || !savedAt) {
+        setRemainingTime(0);
+        return;
+    }
+
+    const double elapsed = nowSeconds() - *savedAt;
+    if (elapsed < 0) {
+        // The clock is earlier than the last save: nothing can be trusted.
+        setRemainingTime(0);
+        save();
+        return;
+    }
+    const double stored = boundedCredit(*credit);
+    const bool wasUp = isTunnelActive() || platform::UserDefaults::standard().boolForKey(kVpnWasConnectedKey);
+    setRemainingTime(wasUp ? std::max(stored - elapsed, 0.0) : stored);
+    save();
+}
+
+void TimeManager::syncFromStorage(bool subtractElapsed) {
+    const auto credit = parsed(keychainRead(kRemainingTimeKey));
+    const auto savedAt = parsed(keychainRead(kSavedAtKey));
+    if (!credit || !savedAt)
+        return;
+    const double elapsed = nowSeconds() - *savedAt;
+    if (elapsed <= 0)
+        return;
+    const double stored = boundedCredit(*credit);
+    setRemainingTime(subtractElapsed ? std::max(stored - elapsed, 0.0) : stored);
+    save();
+}
+
+bool TimeManager::isTunnelActive() const {
+    const auto suite = sharedSuite();
+    if (!suite)
+        return false;
+    const double heartbeat = suite->doubleForKey(kTunnelHeartbeatKey);
+    if (!std::isfinite(heartbeat) || heartbeat <= 0)
+        return false;
+    return nowSeconds() - heartbeat < kHeartbeatMaxAge;
+}
+
+QString TimeManager::todayString() const {
+    return QLocale::c().toString(platform::Clock::current().now().toLocalTime(),
+                                 QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 TimeManager::dailyAdCount() {
+    const auto date = keychainRead(kDailyAdDateKey);
+    const QString today = todayString();
+    if (!date || *date != today) {
+        keychainWrite(kDailyAdCountKey, QStringLiteral("0"));
+        keychainWrite(kDailyAdDateKey, today);
+        return 0;
+    }
+    const QString text = keychainRead(kDailyAdCountKey).value_or(QStringLiteral("0"));
+    // An optional sign and decimal digits only; anything else, or an overflow, is 0.
+    const QByteArray bytes = text.toLatin1();
+    const char* first = bytes.constBegin();
+    const char* last = bytes.constEnd();
+    if (first != last && *first == '+' && last - first > 1 && first[1] != '-')
+        ++first;
+    qint64 count = 0;
+    const auto r = std::from_chars(first, last, count);
+    if (first == last || r.ec != std::errc() || r.ptr != last)
+        return 0;
+    return count;
+}
+
+void TimeManager::observeResignActive() {
+    // `this` as the context: the connection goes away with the instance.
+    connect(&platform::AppLifecycle::shared(), &platform::AppLifecycle::willResignActive, this,
+            &TimeManager::save);
+}

@@ -13,8 +13,7 @@ constexpr int kHugeBodyBytes = 256 * 1024;
 constexpr int kTrickleIntervalMs = 100;
 constexpr qint64 kMaxRequestHeaderBytes = 16 * 1024;
 
-QByteArray response(int code, const QByteArray& reason, const QByteArray& body)
-{
+QByteArray response(int code, const QByteArray& reason, const QByteArray& body) {
     return "HTTP/1.1 " + QByteArray::number(code) + ' ' + reason +
            "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
            "\r\nConnection: close\r\n\r\n" + body;
@@ -25,13 +24,11 @@ RelayFixture::RelayFixture(QObject* parent) : QObject(parent) {}
 
 RelayFixture::~RelayFixture() = default;
 
-QString RelayFixture::key(const QHostAddress& host, quint16 port)
-{
+QString RelayFixture::key(const QHostAddress& host, quint16 port) {
     return host.toString() + QLatin1Char(':') + QString::number(port);
 }
 
-bool RelayFixture::addRelay(const QHostAddress& host, QString* error)
-{
+bool RelayFixture::addRelay(const QHostAddress& host, QString* error) {
     for (quint16 port : kStatusPorts) {
         if (!listenStatus(host, port, error))
             return false;
@@ -43,8 +40,7 @@ bool RelayFixture::addRelay(const QHostAddress& host, QString* error)
     return true;
 }
 
-bool RelayFixture::listenStatus(const QHostAddress& host, quint16 port, QString* error)
-{
+bool RelayFixture::listenStatus(const QHostAddress& host, quint16 port, QString* error) {
     auto server = std::make_unique<QTcpServer>();
     if (!server->listen(host, port)) {
         if (error)
@@ -60,8 +56,7 @@ bool RelayFixture::listenStatus(const QHostAddress& host, quint16 port, QString*
     return true;
 }
 
-bool RelayFixture::listenTunnel(const QHostAddress& host, quint16 port, QString* error)
-{
+bool RelayFixture::listenTunnel(const QHostAddress& host, quint16 port, QString* error) {
     auto server = std::make_unique<QTcpServer>();
     if (!server->listen(host, port)) {
         if (error)
@@ -79,35 +74,33 @@ bool RelayFixture::listenTunnel(const QHostAddress& host, quint16 port, QString*
     return true;
 }
 
-void RelayFixture::setStatus(const QHostAddress& host, const Status& status)
-{
+void RelayFixture::close() {
+    m_servers.clear();
+}
+
+void RelayFixture::setStatus(const QHostAddress& host, const Status& status) {
     for (quint16 port : kStatusPorts)
         setStatus(host, port, status);
 }
 
-void RelayFixture::setStatus(const QHostAddress& host, quint16 port, const Status& status)
-{
+void RelayFixture::setStatus(const QHostAddress& host, quint16 port, const Status& status) {
     m_status.insert(key(host, port), status);
 }
 
-RelayFixture::Status RelayFixture::status(const QHostAddress& host, quint16 port) const
-{
+RelayFixture::Status RelayFixture::status(const QHostAddress& host, quint16 port) const {
     return m_status.value(key(host, port));
 }
 
-int RelayFixture::requestCount(const QHostAddress& host, quint16 port) const
-{
+int RelayFixture::requestCount(const QHostAddress& host, quint16 port) const {
     return m_requests.value(key(host, port));
 }
 
-void RelayFixture::resetCounters()
-{
+void RelayFixture::resetCounters() {
     m_requests.clear();
     m_maxConcurrent = int(m_open.size());
 }
 
-QByteArray RelayFixture::statusBody(double load, bool withIdle)
-{
+QByteArray RelayFixture::statusBody(double load, bool withIdle) {
     constexpr qint64 capacity = 100;
     const qint64 active = qBound<qint64>(0, qRound64(load * capacity), capacity);
     QJsonObject body{{QStringLiteral("active"), active},
@@ -118,8 +111,7 @@ QByteArray RelayFixture::statusBody(double load, bool withIdle)
     return QJsonDocument(body).toJson(QJsonDocument::Compact);
 }
 
-std::optional<RelayFixture::Mode> RelayFixture::modeFromName(const QString& name)
-{
+std::optional<RelayFixture::Mode> RelayFixture::modeFromName(const QString& name) {
     static const QHash<QString, Mode> modes{{QStringLiteral("normal"), Mode::Normal},
                                             {QStringLiteral("error"), Mode::ServerError},
                                             {QStringLiteral("missing-idle"), Mode::MissingIdle},
@@ -130,8 +122,7 @@ std::optional<RelayFixture::Mode> RelayFixture::modeFromName(const QString& name
     return it == modes.constEnd() ? std::nullopt : std::optional<Mode>(*it);
 }
 
-void RelayFixture::serveStatus(QTcpSocket* socket, const QString& endpoint)
-{
+void RelayFixture::serveStatus(QTcpSocket* socket, const QString& endpoint) {
     socket->setParent(this);
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
         requestDone(socket);
@@ -160,8 +151,7 @@ void RelayFixture::serveStatus(QTcpSocket* socket, const QString& endpoint)
     });
 }
 
-void RelayFixture::answer(QTcpSocket* socket, const Status& status)
-{
+void RelayFixture::answer(QTcpSocket* socket, const Status& status) {
     switch (status.mode) {
     case Mode::Normal:
         socket->write(response(200, "OK", statusBody(status.load)));
@@ -192,7 +182,6 @@ void RelayFixture::answer(QTcpSocket* socket, const Status& status)
     requestDone(socket);
 }
 
-void RelayFixture::requestDone(QTcpSocket* socket)
-{
+void RelayFixture::requestDone(QTcpSocket* socket) {
     m_open.remove(socket);
 }

@@ -43,6 +43,8 @@ public:
     bool addRelay(const QHostAddress& host, QString* error = nullptr);
     bool listenStatus(const QHostAddress& host, quint16 port, QString* error = nullptr);
     bool listenTunnel(const QHostAddress& host, quint16 port, QString* error = nullptr);
+    // Stops listening everywhere (connections in progress are dropped with the fixture).
+    void close();
 
     // How a status endpoint answers; the host form sets both status ports.
     void setStatus(const QHostAddress& host, const Status& status);

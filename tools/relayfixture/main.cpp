@@ -8,8 +8,7 @@
 
 namespace {
 // "host=value" or "host:port=value" -> (host, port or 0, value).
-bool parseSetting(const QString& text, QHostAddress* host, quint16* port, QString* value)
-{
+bool parseSetting(const QString& text, QHostAddress* host, quint16* port, QString* value) {
     const qsizetype eq = text.indexOf(QLatin1Char('='));
     if (eq <= 0)
         return false;
@@ -28,16 +27,21 @@ bool parseSetting(const QString& text, QHostAddress* host, quint16* port, QStrin
 }
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Loopback relays: load reports and tunnel ports."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("hosts"), QStringLiteral("Relay host addresses (default 127.0.0.1 127.0.0.2)."));
-    const QCommandLineOption load(QStringLiteral("load"), QStringLiteral("Reported load, e.g. 127.0.0.2=0.7 or 127.0.0.1:8481=0.2."), QStringLiteral("target=load"));
-    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer delay in ms."), QStringLiteral("target=ms"));
-    const QCommandLineOption mode(QStringLiteral("mode"), QStringLiteral("normal, error, missing-idle, blackhole, huge or trickle."), QStringLiteral("target=mode"));
+    parser.addPositionalArgument(QStringLiteral("hosts"),
+                                 QStringLiteral("Relay host addresses (default 127.0.0.1 127.0.0.2)."));
+    const QCommandLineOption load(QStringLiteral("load"),
+                                  QStringLiteral("Reported load, e.g. 127.0.0.2=0.7 or 127.0.0.1:8481=0.2."),
+                                  QStringLiteral("target=load"));
+    const QCommandLineOption delay(QStringLiteral("delay"), QStringLiteral("Answer delay in ms."),
+                                   QStringLiteral("target=ms"));
+    const QCommandLineOption mode(QStringLiteral("mode"),
+                                  QStringLiteral("normal, error, missing-idle, blackhole, huge or trickle."),
+                                  QStringLiteral("target=mode"));
     parser.addOptions({load, delay, mode});
     parser.process(app);
 
@@ -87,16 +91,18 @@ int main(int argc, char** argv)
         return port == 0 || port == RelayFixture::kStatusPorts[0] || port == RelayFixture::kStatusPorts[1];
     };
     const bool ok =
-        apply(load, [&](const QHostAddress& h, quint16 p, const QString& v) {
-            bool valid = false;
-            const double l = v.toDouble(&valid);
-            return valid && update(h, p, [l](RelayFixture::Status& s) { s.load = l; });
-        }) &&
-        apply(delay, [&](const QHostAddress& h, quint16 p, const QString& v) {
-            bool valid = false;
-            const int ms = v.toInt(&valid);
-            return valid && ms >= 0 && update(h, p, [ms](RelayFixture::Status& s) { s.delayMs = ms; });
-        }) &&
+        apply(load,
+              [&](const QHostAddress& h, quint16 p, const QString& v) {
+                  bool valid = false;
+                  const double l = v.toDouble(&valid);
+                  return valid && update(h, p, [l](RelayFixture::Status& s) { s.load = l; });
+              }) &&
+        apply(delay,
+              [&](const QHostAddress& h, quint16 p, const QString& v) {
+                  bool valid = false;
+                  const int ms = v.toInt(&valid);
+                  return valid && ms >= 0 && update(h, p, [ms](RelayFixture::Status& s) { s.delayMs = ms; });
+              }) &&
         apply(mode, [&](const QHostAddress& h, quint16 p, const QString& v) {
             const auto m = RelayFixture::modeFromName(v);
             return m && update(h, p, [m](RelayFixture::Status& s) { s.mode = *m; });
