@@ -16,24 +16,23 @@ const QString kEnabled = QStringLiteral("enabled");
 const QString kRules = QStringLiteral("onDemandRules");
 const QString kOnDemand = QStringLiteral("onDemandEnabled");
 
-bool consentGiven()
-{
+bool consentGiven() {
     // Stands in for the user's answer to the permission prompt of a first save.
     return qEnvironmentVariable("BRASKVPN_VPN_PERMISSION") != QLatin1String("deny");
 }
 } // namespace
 
-std::shared_ptr<TunnelProviderManager> TunnelProviderManager::create()
-{
+std::shared_ptr<TunnelProviderManager> TunnelProviderManager::create() {
     std::shared_ptr<TunnelProviderManager> manager(new TunnelProviderManager);
     manager->m_identifier = QUuid::createUuid().toString(QUuid::WithoutBraces);
     return manager;
 }
 
-VPNConnection& TunnelProviderManager::connection() const { return VPNSystem::instance().connection(m_identifier); }
+VPNConnection& TunnelProviderManager::connection() const {
+    return VPNSystem::instance().connection(m_identifier);
+}
 
-QJsonObject TunnelProviderManager::toJson() const
-{
+QJsonObject TunnelProviderManager::toJson() const {
     QJsonObject object = m_unknown;
     object.insert(kIdentifier, m_identifier);
     if (m_protocol)
@@ -50,8 +49,8 @@ QJsonObject TunnelProviderManager::toJson() const
     return object;
 }
 
-std::shared_ptr<TunnelProviderManager> TunnelProviderManager::fromJson(const QJsonObject& object, QString* error)
-{
+std::shared_ptr<TunnelProviderManager> TunnelProviderManager::fromJson(const QJsonObject& object,
+                                                                       QString* error) {
     auto fail = [error](const QString& why) {
         if (error)
             *error = why;
@@ -86,8 +85,7 @@ std::shared_ptr<TunnelProviderManager> TunnelProviderManager::fromJson(const QJs
     return manager;
 }
 
-void TunnelProviderManager::assignFrom(const TunnelProviderManager& other)
-{
+void TunnelProviderManager::assignFrom(const TunnelProviderManager& other) {
     m_identifier = other.m_identifier;
     m_protocol = other.m_protocol;
     m_localizedDescription = other.m_localizedDescription;
@@ -97,8 +95,7 @@ void TunnelProviderManager::assignFrom(const TunnelProviderManager& other)
     m_unknown = other.m_unknown;
 }
 
-void TunnelProviderManager::loadAllFromPreferences(LoadAllCompletion completion)
-{
+void TunnelProviderManager::loadAllFromPreferences(LoadAllCompletion completion) {
     VPNSystem::instance().request(
         QJsonObject{{QStringLiteral("op"), QStringLiteral("loadAll")}},
         [completion = std::move(completion)](QJsonObject result, std::optional<PlatformError> error) {
@@ -106,10 +103,12 @@ void TunnelProviderManager::loadAllFromPreferences(LoadAllCompletion completion)
             if (!error) {
                 for (const QJsonValue& value : result.value(QStringLiteral("profiles")).toArray()) {
                     QString why;
-                    auto manager = fromJson(value.toObject(), &why);
+                    auto manager =
+                        fromJson(value.toObject().value(QStringLiteral("profile")).toObject(), &why);
                     if (!manager) {
-                        error = PlatformError(QStringLiteral("VPNSystem"), 1,
-                                              QStringLiteral("The VPN configuration store is unreadable: %1").arg(why));
+                        error = PlatformError(
+                            QStringLiteral("VPNSystem"), 1,
+                            QStringLiteral("The VPN configuration store is unreadable: %1").arg(why));
                         managers.clear();
                         break;
                     }
@@ -120,8 +119,7 @@ void TunnelProviderManager::loadAllFromPreferences(LoadAllCompletion completion)
         });
 }
 
-void TunnelProviderManager::saveToPreferences(Completion completion)
-{
+void TunnelProviderManager::saveToPreferences(Completion completion) {
     auto self = shared_from_this();
     VPNSystem::instance().request(
         QJsonObject{{QStringLiteral("op"), QStringLiteral("save")},
@@ -132,8 +130,7 @@ void TunnelProviderManager::saveToPreferences(Completion completion)
         });
 }
 
-void TunnelProviderManager::loadFromPreferences(Completion completion)
-{
+void TunnelProviderManager::loadFromPreferences(Completion completion) {
     auto self = shared_from_this();
     VPNSystem::instance().request(
         QJsonObject{{QStringLiteral("op"), QStringLiteral("load")}, {kIdentifier, m_identifier}},
@@ -144,8 +141,9 @@ void TunnelProviderManager::loadFromPreferences(Completion completion)
                 if (stored)
                     self->assignFrom(*stored);
                 else
-                    error = PlatformError(QStringLiteral("VPNSystem"), 1,
-                                          QStringLiteral("The VPN configuration store is unreadable: %1").arg(why));
+                    error = PlatformError(
+                        QStringLiteral("VPNSystem"), 1,
+                        QStringLiteral("The VPN configuration store is unreadable: %1").arg(why));
             }
             completion(error);
         });

@@ -55,7 +55,8 @@ public:
 
     // Wire form (identifier, fields and any stored keys this side does not know).
     QJsonObject toJson() const;
-    static std::shared_ptr<TunnelProviderManager> fromJson(const QJsonObject& object, QString* error = nullptr);
+    static std::shared_ptr<TunnelProviderManager> fromJson(const QJsonObject& object,
+                                                           QString* error = nullptr);
     void assignFrom(const TunnelProviderManager& other);
 
 private:

@@ -5,31 +5,33 @@
 namespace platform::vpn {
 
 namespace {
-const char* actionName(OnDemandRule::Action action)
-{
+const char* actionName(OnDemandRule::Action action) {
     switch (action) {
-    case OnDemandRule::Action::Connect: return "connect";
-    case OnDemandRule::Action::Disconnect: return "disconnect";
-    case OnDemandRule::Action::EvaluateConnection: return "evaluateConnection";
-    case OnDemandRule::Action::Ignore: return "ignore";
+    case OnDemandRule::Action::Connect:
+        return "connect";
+    case OnDemandRule::Action::Disconnect:
+        return "disconnect";
+    case OnDemandRule::Action::EvaluateConnection:
+        return "evaluateConnection";
+    case OnDemandRule::Action::Ignore:
+        return "ignore";
     }
     return "connect";
 }
 } // namespace
 
-std::shared_ptr<VPNProtocol> VPNProtocol::fromJson(const QJsonObject& object)
-{
+std::shared_ptr<VPNProtocol> VPNProtocol::fromJson(const QJsonObject& object) {
     if (object.value(QStringLiteral("type")).toString() != QLatin1String(TunnelProviderProtocol::kType))
         return std::make_shared<OtherVPNProtocol>(object);
     auto protocol = std::make_shared<TunnelProviderProtocol>();
     protocol->serverAddress = object.value(QStringLiteral("serverAddress")).toString();
     protocol->providerBundleIdentifier = object.value(QStringLiteral("providerBundleIdentifier")).toString();
-    protocol->providerConfiguration = object.value(QStringLiteral("providerConfiguration")).toObject().toVariantMap();
+    protocol->providerConfiguration =
+        object.value(QStringLiteral("providerConfiguration")).toObject().toVariantMap();
     return protocol;
 }
 
-QJsonObject TunnelProviderProtocol::toJson() const
-{
+QJsonObject TunnelProviderProtocol::toJson() const {
     return QJsonObject{
         {QStringLiteral("type"), QLatin1String(kType)},
         {QStringLiteral("serverAddress"), serverAddress},
@@ -38,14 +40,12 @@ QJsonObject TunnelProviderProtocol::toJson() const
     };
 }
 
-QJsonObject OnDemandRule::toJson() const
-{
+QJsonObject OnDemandRule::toJson() const {
     return QJsonObject{{QStringLiteral("action"), QLatin1String(actionName(action))},
                        {QStringLiteral("interfaceTypeMatch"), static_cast<int>(interfaceTypeMatch)}};
 }
 
-bool OnDemandRule::fromJson(const QJsonObject& object, OnDemandRule* rule)
-{
+bool OnDemandRule::fromJson(const QJsonObject& object, OnDemandRule* rule) {
     const QString action = object.value(QStringLiteral("action")).toString();
     const QJsonValue match = object.value(QStringLiteral("interfaceTypeMatch"));
     if (!match.isDouble() || match.toInt(-1) < 0 || match.toInt(-1) > 3)

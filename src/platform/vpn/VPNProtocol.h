@@ -48,7 +48,9 @@ struct OnDemandRule {
     Action action = Action::Connect;
     InterfaceTypeMatch interfaceTypeMatch = InterfaceTypeMatch::Any;
 
-    static OnDemandRule connect(InterfaceTypeMatch match = InterfaceTypeMatch::Any) { return {Action::Connect, match}; }
+    static OnDemandRule connect(InterfaceTypeMatch match = InterfaceTypeMatch::Any) {
+        return {Action::Connect, match};
+    }
     QJsonObject toJson() const;
     static bool fromJson(const QJsonObject& object, OnDemandRule* rule);
     friend bool operator==(const OnDemandRule&, const OnDemandRule&) = default;

@@ -7,11 +7,11 @@ Q_NAMESPACE
 
 // Status of one VPN profile's connection, with the values the phone platform gives them.
 enum class VPNStatus : int {
-    Invalid = 0,       // the profile is not (yet) saved or was removed
+    Invalid = 0, // the profile is not (yet) saved or was removed
     Disconnected = 1,
     Connecting = 2,
     Connected = 3,
-    Reasserting = 4,   // up, re-establishing after a change (e.g. a server switch)
+    Reasserting = 4, // up, re-establishing after a change (e.g. a server switch)
     Disconnecting = 5,
 };
 Q_ENUM_NS(VPNStatus)

@@ -35,6 +35,8 @@ public:
 
     // Tests: drop the link and every connection object, as if this process had just started.
     void resetForTesting();
+    // Tests: called with "send <op>" when a request goes out and "reply <op>" before its reply runs.
+    void setTraceForTesting(std::function<void(const QString&)> trace);
     // Tests: apply a status as if the service had announced it.
     void injectStatusForTesting(const QString& identifier, VPNStatus status);
 

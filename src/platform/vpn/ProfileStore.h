@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace platform::vpn {
+
+// The saved VPN profiles: <data root>/VPN/profiles.json, owner-only, replaced atomically. Read on every
+// use, so an edit or damage from outside is seen at once. A store that cannot be read is an error of
+// every operation and is never written over: the user's profiles are not lost to a bad file.
+class ProfileStore {
+public:
+    static QString path();
+
+    // Every profile in store order; an empty list when there is no store yet.
+    std::optional<QJsonArray> readAll(QString* error) const;
+    std::optional<QJsonObject> find(const QString& identifier, QString* error) const;
+
+    enum class SaveResult { Saved, Created, Refused, Failed };
+    // Replaces the profile with the same identifier, leaving every other entry as it was;
+    // adds it when new, but only with the user's consent.
+    SaveResult save(const QJsonObject& profile, bool consent, QString* error);
+};
+
+} // namespace platform::vpn

@@ -1,0 +1,56 @@
+#include "platform/vpn/ServiceLink.h"
+
+#include "platform/Paths.h"
+
+#include <QJsonDocument>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace platform::vpn::ServiceLink {
+
+QString socketPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/vpnd.sock");
+}
+QString lockPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/vpnd.lock");
+}
+QString pidPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/vpnd.pid");
+}
+QString logPath() {
+    return Paths::runtimeRoot() + QStringLiteral("/logs/vpnd.log");
+}
+
+QByteArray frame(const QJsonObject& message) {
+    return QJsonDocument(message).toJson(QJsonDocument::Compact) + '\n';
+}
+
+bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages) {
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = buffer.indexOf('\n', start);
+        if (end < 0)
+            break;
+        const QByteArray line = buffer.mid(start, end - start);
+        start = end + 1;
+        if (line.trimmed().isEmpty())
+            continue;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return false;
+        messages->append(document.object());
+    }
+    buffer.remove(0, start);
+    return buffer.size() <= kMaxMessageBytes;
+}
+
+bool peerIsSameUser(qintptr socketDescriptor) {
+    ucred credentials{};
+    socklen_t length = sizeof(credentials);
+    if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return false;
+    return credentials.uid == ::getuid();
+}
+
+} // namespace platform::vpn::ServiceLink

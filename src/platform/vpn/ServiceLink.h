@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+// What the VPN service and its clients share: where the service listens, how a message is framed, and
+// the check that the other end of the socket belongs to this user.
+namespace platform::vpn::ServiceLink {
+
+// One JSON object per line. Longer lines are refused (a peer cannot make the other side buffer without end).
+constexpr qsizetype kMaxMessageBytes = 1 << 20;
+
+QString socketPath();
+QString lockPath();
+QString pidPath();
+// The service's own log (start, stop, tunnel launches and exits; never configuration contents).
+QString logPath();
+
+QByteArray frame(const QJsonObject& message);
+// Takes every complete line off `buffer`. Returns false when the peer sent an over-long or non-object line.
+bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages);
+
+// True when the process at the other end of the local socket runs as this process's user.
+bool peerIsSameUser(qintptr socketDescriptor);
+
+} // namespace platform::vpn::ServiceLink

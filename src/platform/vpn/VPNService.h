@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/vpn/ProfileStore.h"
+#include "platform/vpn/VPNStatus.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QProcess;
+class QTimer;
+
+namespace platform::vpn {
+
+// The per-user VPN service (run by braskvpn-vpnd). It owns the profile store, launches the tunnel
+// extension a profile names, tracks its status and pushes every change to all clients. A tunnel that
+// ends without a stop request is started again while its profile's on-demand is enabled; nothing else
+// starts a tunnel by itself. The service exits once it has had no client and no tunnel for a while.
+class VPNService : public QObject {
+    Q_OBJECT
+public:
+    // Seconds between an unexpected drop and the on-demand restart.
+    static constexpr int kOnDemandRestartDelayMs = 1000;
+    static constexpr int kIdleExitMs = 15000;
+    static constexpr int kStopGraceMs = 5000;
+
+    explicit VPNService(QObject* parent = nullptr);
+    ~VPNService() override;
+
+    // Takes the per-user lock and listens. False when another service already runs for this root (or
+    // the socket cannot be made); the caller then exits.
+    bool start(QString* error);
+
+    // The extension executable for a provider bundle identifier; empty when none is installed.
+    static QString extensionExecutable(const QString& providerBundleIdentifier);
+
+private:
+    struct Tunnel {
+        VPNStatus status = VPNStatus::Disconnected;
+        QPointer<QProcess> process;
+        bool stopRequested = false;
+        bool startAfterExit = false;
+        QTimer* restartTimer = nullptr;
+    };
+
+    void onNewConnection();
+    void onClientData(QLocalSocket* client);
+    QJsonObject handle(const QJsonObject& request);
+    QJsonObject handleStart(const QString& identifier);
+    void handleStop(const QString& identifier);
+    // Empty text on success, else the reason.
+    QString launch(const QString& identifier, const QJsonObject& profile);
+    void onTunnelOutput(const QString& identifier);
+    void onTunnelFinished(const QString& identifier, QProcess* process);
+    void restartOnDemand(const QString& identifier);
+    void setStatus(const QString& identifier, VPNStatus status);
+    VPNStatus statusOf(const QString& identifier) const;
+    void broadcast(const QJsonObject& event);
+    void updateIdleTimer();
+    void log(const QString& line) const;
+
+    ProfileStore m_store;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+    QList<QLocalSocket*> m_clients;
+    QHash<QLocalSocket*, QByteArray> m_buffers;
+    QHash<QString, Tunnel> m_tunnels;
+    QTimer* m_idleTimer = nullptr;
+};
+
+} // namespace platform::vpn

@@ -1,0 +1,126 @@
+// The tunnel extension on its own: what it accepts from the app, what it refuses, and its heartbeat.
+// Relay host addresses of this file: 127.0.36.x (no traffic goes there).
+#include "TestRoot.h"
+#include "VpnProcesses.h"
+
+#include "platform/AppGroupContainer.h"
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/Paths.h"
+#include "platform/UserDefaults.h"
+#include "platform/vpn/VPNSystem.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QtTest>
+
+namespace {
+const QByteArray kPsk = "5e3c0f4a9d1b7e26c8a4f0d3b9e17c25a6d8f4b0c2e9a7d1f3b5c8e0a2d4f6b8";
+const QByteArray kGoodConfig =
+    "{\"min_live_connections\":1,\"num_connections\":1,\"psk\":\"" + kPsk +
+    "\",\"relay_address\":\"127.0.36.1:8443\",\"sni\":\"www.example.org\",\"tun_mtu\":1400}";
+
+QString program() {
+    return platform::vpn::findHelperExecutable(QStringLiteral("braskvpn-tunnel"), nullptr);
+}
+
+QByteArray providerConfiguration(const QString& filename) {
+    return QJsonDocument(QJsonObject{{"appGroup", platform::kAppGroup}, {"configFilename", filename}})
+        .toJson(QJsonDocument::Compact);
+}
+
+QByteArray tunnelLog() {
+    QFile file(platform::Paths::runtimeRoot() + QStringLiteral("/logs/tunnel.log"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeInContainer(const QString& name, const QByteArray& bytes) {
+    QVERIFY(platform::writeFileAtomically(
+        *platform::AppGroupContainer::url(platform::kAppGroup) + QLatin1Char('/') + name, bytes));
+}
+} // namespace
+
+class TestTunnelExtension : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY2(!program().isEmpty(), "braskvpn-tunnel not built"); }
+
+    void refusesWhatItCannotUse_data() {
+        QTest::addColumn<QByteArray>("provider");
+        QTest::addColumn<QByteArray>("config"); // written as config.json unless empty
+        QTest::addColumn<QByteArray>("reason");
+
+        const QByteArray plain = "\"configFilename\" is not a plain file name";
+        QTest::newRow("parent directory") << providerConfiguration("../config.json") << kGoodConfig << plain;
+        QTest::newRow("sub directory") << providerConfiguration("sub/config.json") << kGoodConfig << plain;
+        QTest::newRow("dot dot") << providerConfiguration("..") << kGoodConfig << plain;
+        QTest::newRow("empty name") << providerConfiguration("") << kGoodConfig << plain;
+        QTest::newRow("no app group") << QByteArray("{\"configFilename\":\"config.json\"}") << kGoodConfig
+                                      << QByteArray("lacks \"appGroup\" or \"configFilename\"");
+        QTest::newRow("not JSON provider") << QByteArray("nonsense") << kGoodConfig << QByteArray("lacks");
+        QTest::newRow("missing file")
+            << providerConfiguration("config.json") << QByteArray() << QByteArray("cannot read");
+        QTest::newRow("not JSON") << providerConfiguration("config.json") << QByteArray("{\"psk\":")
+                                  << QByteArray("not valid JSON");
+        QTest::newRow("not an object")
+            << providerConfiguration("config.json") << QByteArray("[]") << QByteArray("not a JSON object");
+        QTest::newRow("no psk") << providerConfiguration("config.json")
+                                << QByteArray(kGoodConfig).replace("\"psk\"", "\"x\"")
+                                << QByteArray("\"psk\" is missing");
+        QTest::newRow("relay without port")
+            << providerConfiguration("config.json")
+            << QByteArray(kGoodConfig).replace("127.0.36.1:8443", "127.0.36.1")
+            << QByteArray("\"relay_address\"");
+        QTest::newRow("mtu 0") << providerConfiguration("config.json")
+                               << QByteArray(kGoodConfig).replace("1400", "0") << QByteArray("\"tun_mtu\"");
+        QTest::newRow("count as text")
+            << providerConfiguration("config.json")
+            << QByteArray(kGoodConfig).replace("\"num_connections\":1", "\"num_connections\":\"1\"")
+            << QByteArray("\"num_connections\"");
+    }
+    void refusesWhatItCannotUse() {
+        QFETCH(QByteArray, provider);
+        QFETCH(QByteArray, config);
+        QFETCH(QByteArray, reason);
+        TestRoot root;
+        if (!config.isEmpty())
+            writeInContainer(QStringLiteral("config.json"), config);
+        QProcess tunnel;
+        tunnel.start(program(), {QStringLiteral("--provider-configuration"), QString::fromUtf8(provider)});
+        QVERIFY(tunnel.waitForFinished(10000));
+        QCOMPARE(tunnel.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tunnel.exitCode(), 1);
+        QVERIFY(!tunnel.readAllStandardOutput().contains("connected"));
+        const QByteArray log = tunnelLog();
+        QVERIFY2(log.contains("refused: ") && log.contains(reason), log.constData());
+        QVERIFY(!log.contains(kPsk));
+        QVERIFY(!platform::UserDefaults::suite(platform::kAppGroup)
+                     ->contains(QStringLiteral("tunnelActiveTimestamp")));
+    }
+
+    void upWithHeartbeatUntilStopped() {
+        TestRoot root;
+        VpnProcessGuard processes(root.path());
+        writeInContainer(QStringLiteral("config.json"), kGoodConfig);
+        QProcess tunnel;
+        const double before = platform::Clock::current().nowSeconds();
+        tunnel.start(program(), {QStringLiteral("--provider-configuration"),
+                                 QString::fromUtf8(providerConfiguration("config.json"))});
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += tunnel.readAllStandardOutput()).contains("connected"), 10000);
+        auto defaults = platform::UserDefaults::suite(platform::kAppGroup);
+        const double heartbeat = defaults->doubleForKey(QStringLiteral("tunnelActiveTimestamp"));
+        QVERIFY(heartbeat >= before - 1 && heartbeat <= platform::Clock::current().nowSeconds() + 1);
+
+        tunnel.terminate();
+        QVERIFY(tunnel.waitForFinished(10000));
+        QCOMPARE(tunnel.exitCode(), 0);
+        QCOMPARE(defaults->doubleForKey(QStringLiteral("tunnelActiveTimestamp")), 0.0);
+        QVERIFY(!tunnelLog().contains(kPsk));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTunnelExtension)
+#include "tst_tunnel_extension.moc"

@@ -1,0 +1,55 @@
+#include "VpnProcesses.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <csignal>
+
+namespace VpnProcesses {
+
+namespace {
+QByteArray readProc(pid_t pid, const char* entry) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isAlive(pid_t pid) {
+    // A zombie still answers kill(pid, 0); it is gone for our purposes.
+    const QByteArray stat = readProc(pid, "stat");
+    const qsizetype close = stat.lastIndexOf(')');
+    return !stat.isEmpty() && !(close > 0 && stat.mid(close + 2, 1) == "Z");
+}
+} // namespace
+
+QList<pid_t> find(const QString& root, const QString& executableName) {
+    QList<pid_t> found;
+    const QByteArray wanted = "BRASKVPN_ROOT=" + QFile::encodeName(root);
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& entry : entries) {
+        bool ok = false;
+        const pid_t pid = entry.toInt(&ok);
+        if (!ok)
+            continue;
+        const QByteArray program = readProc(pid, "cmdline").split('\0').value(0);
+        if (QFileInfo(QFile::decodeName(program)).fileName() != executableName)
+            continue;
+        if (readProc(pid, "environ").split('\0').contains(wanted) && isAlive(pid))
+            found.append(pid);
+    }
+    return found;
+}
+
+void killAll(const QString& root) {
+    QList<pid_t> pids =
+        find(root, QStringLiteral("braskvpn-vpnd")) + find(root, QStringLiteral("braskvpn-tunnel"));
+    for (pid_t pid : std::as_const(pids))
+        ::kill(pid, SIGKILL);
+    // Teardown only: wait for the kernel to finish them so the next test starts clean.
+    const QDeadlineTimer deadline(5000);
+    while (!deadline.hasExpired() && std::any_of(pids.begin(), pids.end(), isAlive))
+        QThread::msleep(10);
+}
+
+} // namespace VpnProcesses

@@ -1,0 +1,26 @@
+#include "TunnelLog.h"
+
+#include "platform/Paths.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <unistd.h>
+
+namespace TunnelLog {
+
+QString path() {
+    return platform::Paths::runtimeRoot() + QStringLiteral("/logs/tunnel.log");
+}
+
+void write(const QString& line) {
+    const QByteArray text = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + " [" +
+                            QByteArray::number(qint64(::getpid())) + "] " + line.toUtf8() + '\n';
+    platform::Paths::ensurePrivateDir(platform::Paths::runtimeRoot() + QStringLiteral("/logs"));
+    QFile file(path());
+    if (file.open(QIODevice::Append)) {
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        file.write(text);
+    }
+}
+
+} // namespace TunnelLog
