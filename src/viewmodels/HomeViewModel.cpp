@@ -389,7 +389,7 @@ void HomeViewModel::startCountdown()
 {
     stopCountdown();
     const qint64 generation = m_countdownGeneration;
-    m_countdownChargedUntil = platform::Clock::current().nowSeconds();
+    m_countdownChargedUntil = now();
     m_countdownTimer = makeRepeatingTimer(QStringLiteral("countdownTimer"), kOneSecondMs,
                                           [this, generation] { countdownTick(generation); });
 }
@@ -407,7 +407,7 @@ void HomeViewModel::countdownTick(qint64 generation)
         return;
     m_timeManager.tick();
     if (m_countdownChargedUntil)
-        *m_countdownChargedUntil += 1.0;
+        m_countdownChargedUntil = m_countdownChargedUntil->addMSecs(kOneSecondMs);
     if (m_timeManager.remainingTime() <= 0) {
         runOutOfCredit();
         stopCountdown();
@@ -461,7 +461,7 @@ void HomeViewModel::serverChangeTick()
 void HomeViewModel::appWillResignActive()
 {
     if (m_countdownTimer && m_countdownChargedUntil)
-        chargeCredit(platform::Clock::current().nowSeconds() - *m_countdownChargedUntil);
+        chargeCredit(secondsSince(*m_countdownChargedUntil));
     stopCountdown();
     invalidate(m_timer);
     ++m_durationGeneration;

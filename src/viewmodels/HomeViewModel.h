@@ -154,6 +154,6 @@ private:
     // which the running countdown has charged is kept, and the part of a second since then is charged
     // when the app resigns active. While resigned with the tunnel up, the time away is still owed; it is
     // charged on return, or when the tunnel goes down before that.
-    std::optional<double> m_countdownChargedUntil;
+    std::optional<QDateTime> m_countdownChargedUntil;
     bool m_backgroundChargePending = false;
 };
