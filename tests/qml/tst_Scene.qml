@@ -30,6 +30,8 @@ TestCase {
         // No update required: no overlay is loaded.
         compare(scene.updateChecker.updateRequired, false);
         compare(window.updateOverlay.active, false);
+        // The first launch of a fresh root grants 15 minutes.
+        tryCompare(window.contentView.timeDisplay.countdown, "text", "00:15:00");
         window.destroy();
     }
 

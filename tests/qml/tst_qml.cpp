@@ -2,6 +2,7 @@
 // whose relays and web server are loopback addresses nobody serves.
 #include "QmlTestSupport.h"
 #include "TestRoot.h"
+#include "VpnProcesses.h"
 
 #include "models/DotMatrixFont.h"
 
@@ -28,7 +29,13 @@ public slots:
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonInstance("BraskVPN.Testing", 1, 0, "TestSupport", &m_support);
     }
-    void cleanupTestCase() { m_root.reset(); }
+    void cleanupTestCase()
+    {
+        // The scene's models start the VPN service of this root; it must not outlive the test.
+        if (m_root)
+            VpnProcesses::killAll(m_root->path());
+        m_root.reset();
+    }
 
 private:
     std::unique_ptr<TestRoot> m_root;

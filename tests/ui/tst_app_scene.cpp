@@ -1,5 +1,6 @@
 #include "BraskVPNApp.h"
 #include "TestRoot.h"
+#include "VpnProcesses.h"
 
 #include <QtTest>
 
@@ -10,6 +11,7 @@ private slots:
     void modelsAreMadeOnceOnFirstUse()
     {
         TestRoot root;
+        VpnProcessGuard processes(root.path());
         root.writeDeployment(QStringLiteral("127.0.78.1"), QStringLiteral("127.0.78.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.78.1:9443")}});
         int made[4] = {0, 0, 0, 0};
