@@ -22,8 +22,11 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; do
 root=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; rm -rf "$root"' EXIT
 
+# Connecting is caught mid-spin, with the pulse ring out; the others once every motion has settled.
 for state in off connecting connected; do
+  delay=${SCREENSHOT_DELAY_MS:-2500}
+  [ "$state" = connecting ] && delay=${SCREENSHOT_DELAY_MS:-1700}
   DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
-    BRASKVPN_ROOT="$root" "$tool" --state "$state" --delay "${SCREENSHOT_DELAY_MS:-2500}" --out "$out/home-$state.png"
+    BRASKVPN_ROOT="$root" "$tool" --state "$state" --delay "$delay" --out "$out/home-$state.png"
   echo "screenshots: $out/home-$state.png"
 done
