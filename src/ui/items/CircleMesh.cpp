@@ -1,5 +1,6 @@
 #include "CircleMesh.h"
 
+#include <QSGVertexColorMaterial>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -81,6 +82,16 @@ QSGGeometry* CircleMesh::createGeometry()
                                      QSGGeometry::UnsignedIntType);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     return geometry;
+}
+
+QSGGeometryNode* CircleMesh::createNode()
+{
+    auto* node = new QSGGeometryNode;
+    node->setGeometry(createGeometry());
+    node->setFlag(QSGNode::OwnsGeometry);
+    node->setMaterial(new QSGVertexColorMaterial);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
 }
 
 void CircleMesh::writeTo(QSGGeometry& geometry) const

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QSGGeometry>
+#include <QSGGeometryNode>
 #include <vector>
 
 // Filled circles as vertex-coloured triangles with a one-pixel fading rim, so small dots look
@@ -21,6 +22,8 @@ public:
     // Copies the mesh into a geometry of ColoredPoint2D vertices and 32-bit indices, resizing it.
     void writeTo(QSGGeometry& geometry) const;
     static QSGGeometry* createGeometry();
+    // A geometry node owning such a geometry and a vertex-colour material.
+    static QSGGeometryNode* createNode();
 
     // Rim segments used for a circle of this radius: fewer for tiny dots.
     static int segmentsFor(double radius);

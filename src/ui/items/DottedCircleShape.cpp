@@ -1,7 +1,5 @@
 #include "DottedCircleShape.h"
 
-#include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
 #include <algorithm>
 #include <cmath>
 
@@ -56,13 +54,8 @@ void DottedCircleShape::geometryChange(const QRectF& newGeometry, const QRectF& 
 QSGNode* DottedCircleShape::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (!node) {
-        node = new QSGGeometryNode;
-        node->setGeometry(CircleMesh::createGeometry());
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-    }
+    if (!node)
+        node = CircleMesh::createNode();
     m_mesh.clear();
     for (const QRectF& dot : dotRects(m_dotCount, boundingRect()))
         m_mesh.addCircle(dot.center(), kDotDiameter / 2, m_color, 1.0);

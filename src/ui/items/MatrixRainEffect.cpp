@@ -2,8 +2,6 @@
 
 #include "models/Haptics.h"
 
-#include <QSGGeometryNode>
-#include <QSGVertexColorMaterial>
 
 MatrixRainEffect::MatrixRainEffect(QQuickItem* parent) : QQuickItem(parent), m_simulation(0, 1.0, 1.0)
 {
@@ -113,13 +111,8 @@ void MatrixRainEffect::mouseReleaseEvent(QMouseEvent* event)
 QSGNode* MatrixRainEffect::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (!node) {
-        node = new QSGGeometryNode;
-        node->setGeometry(CircleMesh::createGeometry());
-        node->setFlag(QSGNode::OwnsGeometry);
-        node->setMaterial(new QSGVertexColorMaterial);
-        node->setFlag(QSGNode::OwnsMaterial);
-    }
+    if (!node)
+        node = CircleMesh::createNode();
     m_simulation.circles(size(), m_circles);
     m_circleCount = int(m_circles.size());
     m_mesh.clear();
