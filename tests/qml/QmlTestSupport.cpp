@@ -3,14 +3,19 @@
 #include "platform/Feedback.h"
 #include "platform/ads/AdOverlayPresenter.h"
 
-QStringList QmlTestSupport::feedbackEvents() const { return platform::FeedbackSink::events(); }
+QStringList QmlTestSupport::feedbackEvents() const {
+    return platform::FeedbackSink::events();
+}
 
-int QmlTestSupport::feedbackCount(const QString& event) const { return platform::FeedbackSink::count(event); }
+int QmlTestSupport::feedbackCount(const QString& event) const {
+    return platform::FeedbackSink::count(event);
+}
 
-void QmlTestSupport::clearFeedback() { platform::FeedbackSink::clear(); }
+void QmlTestSupport::clearFeedback() {
+    platform::FeedbackSink::clear();
+}
 
-bool QmlTestSupport::presentAd(const QString& title, int seconds)
-{
+bool QmlTestSupport::presentAd(const QString& title, int seconds) {
     using platform::ads::AdPresenter;
     m_adEvents.clear();
     platform::ads::HouseAd ad;

@@ -16,21 +16,18 @@ Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable()
-    {
+    void applicationAvailable() {
         m_root = std::make_unique<TestRoot>();
         m_root->writeDeployment(QStringLiteral("127.0.79.1"), QStringLiteral("127.0.79.2"),
                                 {{QStringLiteral("web_server_host"), QStringLiteral("127.0.79.1:9443")}});
         installDotMatrixFallback();
     }
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
+    void qmlEngineAvailable(QQmlEngine* engine) {
         // Qt 6.4 does not look in the module resources by default.
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonInstance("BraskVPN.Testing", 1, 0, "TestSupport", &m_support);
     }
-    void cleanupTestCase()
-    {
+    void cleanupTestCase() {
         // The scene's models start the VPN service of this root; it must not outlive the test.
         if (m_root)
             VpnProcesses::killAll(m_root->path());

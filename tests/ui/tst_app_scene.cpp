@@ -8,8 +8,7 @@
 class TestAppScene : public QObject {
     Q_OBJECT
 private slots:
-    void modelsAreMadeOnceOnFirstUse()
-    {
+    void modelsAreMadeOnceOnFirstUse() {
         TestRoot root;
         VpnProcessGuard processes(root.path());
         root.writeDeployment(QStringLiteral("127.0.78.1"), QStringLiteral("127.0.78.2"),
@@ -17,10 +16,22 @@ private slots:
         int made[4] = {0, 0, 0, 0};
         const BraskVPNApp::Factories defaults = BraskVPNApp::defaultFactories();
         BraskVPNApp::Factories counting{
-            [&] { ++made[0]; return defaults.viewModel(); },
-            [&] { ++made[1]; return defaults.settingsViewModel(); },
-            [&] { ++made[2]; return defaults.adMenuViewModel(); },
-            [&] { ++made[3]; return defaults.updateChecker(); },
+            [&] {
+                ++made[0];
+                return defaults.viewModel();
+            },
+            [&] {
+                ++made[1];
+                return defaults.settingsViewModel();
+            },
+            [&] {
+                ++made[2];
+                return defaults.adMenuViewModel();
+            },
+            [&] {
+                ++made[3];
+                return defaults.updateChecker();
+            },
         };
         BraskVPNApp scene(counting);
         QCOMPARE(made[0] + made[1] + made[2] + made[3], 0);

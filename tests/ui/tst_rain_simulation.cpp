@@ -6,8 +6,7 @@
 class TestRainSimulation : public QObject {
     Q_OBJECT
 
-    static RainDrop dropAt(int column, double y)
-    {
+    static RainDrop dropAt(int column, double y) {
         RainDrop drop;
         drop.column = column;
         drop.y = y;
@@ -19,8 +18,7 @@ class TestRainSimulation : public QObject {
     }
 
 private slots:
-    void seedingFillsEveryColumnWithTwoToFourDropsInRange()
-    {
+    void seedingFillsEveryColumnWithTwoToFourDropsInRange() {
         RainSimulation rain(12, 0.3, 0.15);
         rain.seed(7);
         rain.appear(QSizeF(390, 844));
@@ -47,8 +45,7 @@ private slots:
         }
     }
 
-    void noColumnsMeansNoDropsButAmbientDotsStillDraw()
-    {
+    void noColumnsMeansNoDropsButAmbientDotsStillDraw() {
         RainSimulation rain(0, 0.3, 1.0);
         rain.appear(QSizeF(390, 844));
         rain.frame();
@@ -60,8 +57,7 @@ private slots:
         QVERIFY(circles.size() <= 40);
     }
 
-    void aFinishedTrailRespawnsAboveTheTopInItsColumn()
-    {
+    void aFinishedTrailRespawnsAboveTheTopInItsColumn() {
         RainSimulation rain(3, 1.0, 1.0);
         rain.resize(QSizeF(300, 500)); // empty list: seeded
         rain.drops() = {dropAt(2, 560), dropAt(1, 100)};
@@ -78,8 +74,7 @@ private slots:
         QCOMPARE(rain.drops()[0].y, 560.0);
     }
 
-    void zeroHeightFreezesTheDropsAndAZeroSizeSeedStaysUntilTheNextAppearance()
-    {
+    void zeroHeightFreezesTheDropsAndAZeroSizeSeedStaysUntilTheNextAppearance() {
         RainSimulation rain(2, 1.0, 1.0);
         rain.appear(QSizeF(0, 0));
         QVERIFY(!rain.drops().empty());
@@ -101,8 +96,7 @@ private slots:
                             [](const AmbientDot& a) { return a.x > 0; }));
     }
 
-    void touchPushesNearbyHeadsAwayAndThePushDecays_data()
-    {
+    void touchPushesNearbyHeadsAwayAndThePushDecays_data() {
         QTest::addColumn<double>("touchX");
         QTest::addColumn<double>("expectedPush");
         QTest::addColumn<double>("expectedDecay");
@@ -111,8 +105,7 @@ private slots:
         QTest::newRow("on the centre: no push, decay set") << 50.0 << 0.0 << 0.15;
         QTest::newRow("out of reach") << 150.5 << 0.0 << 0.0;
     }
-    void touchPushesNearbyHeadsAwayAndThePushDecays()
-    {
+    void touchPushesNearbyHeadsAwayAndThePushDecays() {
         QFETCH(double, touchX);
         QFETCH(double, expectedPush);
         QFETCH(double, expectedDecay);
@@ -124,8 +117,7 @@ private slots:
         QCOMPARE(rain.drops()[0].pushDecay, expectedDecay);
     }
 
-    void pushDecaysFastThenSlowly()
-    {
+    void pushDecaysFastThenSlowly() {
         RainSimulation rain(1, 1.0, 1.0);
         rain.resize(QSizeF(100, 1e6));
         RainDrop drop = dropAt(0, 0);
@@ -143,8 +135,7 @@ private slots:
         QCOMPARE(rain.drops()[0].pushDecay, 0.01);
     }
 
-    void drawingFollowsTheTrailRules()
-    {
+    void drawingFollowsTheTrailRules() {
         RainSimulation rain(1, 1.0, 0.5);
         rain.resize(QSizeF(100, 100));
         RainDrop drop = dropAt(0, 50);

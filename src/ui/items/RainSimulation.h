@@ -8,14 +8,14 @@
 // One falling trail: a bright head dot with a fading tail above it.
 struct RainDrop {
     int column = 0;
-    double y = 0;       // head position, downward from the top edge
-    double speed = 0;   // points per frame
-    int dotCount = 0;   // head included
+    double y = 0;     // head position, downward from the top edge
+    double speed = 0; // points per frame
+    int dotCount = 0; // head included
     double dotSpacing = 0;
-    double phase = 0;   // wobble phase, radians
+    double phase = 0; // wobble phase, radians
     double brightness = 0;
     double wobbleAmp = 0;
-    double pushX = 0;   // sideways displacement from a touch
+    double pushX = 0; // sideways displacement from a touch
     double pushDecay = 0;
 };
 

@@ -10,8 +10,7 @@ constexpr double kScanStep = 0.001;
 } // namespace
 
 SpringCurve::SpringCurve(double response, double dampingFraction)
-    : m_omega(kTwoPi / std::max(response, 0.01)), m_zeta(std::max(dampingFraction, 0.0))
-{
+    : m_omega(kTwoPi / std::max(response, 0.01)), m_zeta(std::max(dampingFraction, 0.0)) {
     // The last moment the spring is still outside the tolerance, found by a scan from the end.
     double last = 0;
     for (double t = kMaxSeconds; t > 0; t -= kScanStep) {
@@ -23,8 +22,7 @@ SpringCurve::SpringCurve(double response, double dampingFraction)
     m_settlingTime = std::min(last + kScanStep, kMaxSeconds);
 }
 
-double SpringCurve::value(double t) const
-{
+double SpringCurve::value(double t) const {
     if (t <= 0)
         return 0;
     const double w = m_omega;
@@ -41,8 +39,7 @@ double SpringCurve::value(double t) const
     return 1 + (r2 * std::exp(r1 * t) - r1 * std::exp(r2 * t)) / (r1 - r2);
 }
 
-double SpringCurve::velocity(double t) const
-{
+double SpringCurve::velocity(double t) const {
     if (t <= 0)
         return 0;
     const double w = m_omega;
@@ -59,10 +56,11 @@ double SpringCurve::velocity(double t) const
     return r1 * r2 * (std::exp(r1 * t) - std::exp(r2 * t)) / (r1 - r2);
 }
 
-int SpringCurve::durationMs() const { return std::max(1, int(std::lround(m_settlingTime * 1000))); }
+int SpringCurve::durationMs() const {
+    return std::max(1, int(std::lround(m_settlingTime * 1000)));
+}
 
-QList<QPointF> SpringCurve::bezierSpline(int segments) const
-{
+QList<QPointF> SpringCurve::bezierSpline(int segments) const {
     segments = std::max(segments, 1);
     const double total = m_settlingTime;
     // Segment ends crowd toward the start, where the spring bends most: u_k = (k / n)^1.5.

@@ -30,7 +30,7 @@ public:
     static constexpr double kSettleTolerance = 0.001;
 
 private:
-    double m_omega;   // undamped angular frequency
-    double m_zeta;    // damping fraction
+    double m_omega; // undamped angular frequency
+    double m_zeta;  // damping fraction
     double m_settlingTime = 0;
 };

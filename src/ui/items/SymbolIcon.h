@@ -47,7 +47,7 @@ private:
     QString m_name;
     QColor m_color = Qt::white;
     double m_blur = 0;
-    QImage m_mask;       // cached white shape for the current name, size and blur
+    QImage m_mask; // cached white shape for the current name, size and blur
     bool m_maskDirty = true;
     bool m_imageDirty = true;
 };
