@@ -2,6 +2,7 @@
 
 #include "platform/Feedback.h"
 #include "platform/ads/AdOverlayPresenter.h"
+#include "services/TimeManager.h"
 
 QStringList QmlTestSupport::feedbackEvents() const {
     return platform::FeedbackSink::events();
@@ -28,3 +29,5 @@ bool QmlTestSupport::presentAd(const QString& title, int seconds) {
         m_adEvents.append(QString::fromLatin1(names[int(event)]));
     });
 }
+
+void QmlTestSupport::setCredit(double seconds) { TimeManager::shared().setRemainingTime(seconds); }

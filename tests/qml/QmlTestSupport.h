@@ -17,6 +17,9 @@ public:
     Q_INVOKABLE bool presentAd(const QString& title, int seconds);
     Q_INVOKABLE QStringList adEvents() const { return m_adEvents; }
 
+    // Sets the connection-time credit in the process-wide credit store.
+    Q_INVOKABLE void setCredit(double seconds);
+
 private:
     QStringList m_adEvents;
 };

@@ -1,6 +1,8 @@
-// Runner of the QML tests: the module's import path, the test support singleton and a private data root
-// whose relays and web server are loopback addresses nobody serves.
+// Runner of the QML tests: the module's import path, the test support singleton, a private data root and
+// loopback relays of its own (the relay fixture, in this process); the web server's address answers nothing.
+#include "LoopbackBlock.h"
 #include "QmlTestSupport.h"
+#include "RelayFixture.h"
 #include "TestRoot.h"
 #include "VpnProcesses.h"
 
@@ -17,9 +19,16 @@ class Setup : public QObject {
     Q_OBJECT
 public slots:
     void applicationAvailable() {
+        LoopbackBlock block(79);
+        for (int attempt = 0; attempt < 10; ++attempt) {
+            if (m_relays.addRelay(block.host(1)) && m_relays.addRelay(block.host(2)))
+                break;
+            m_relays.close();
+            block.next();
+        }
         m_root = std::make_unique<TestRoot>();
-        m_root->writeDeployment(QStringLiteral("127.0.79.1"), QStringLiteral("127.0.79.2"),
-                                {{QStringLiteral("web_server_host"), QStringLiteral("127.0.79.1:9443")}});
+        m_root->writeDeployment(block.hostText(1), block.hostText(2),
+                                {{QStringLiteral("web_server_host"), block.hostText(3) + QStringLiteral(":9443")}});
         installDotMatrixFallback();
     }
     void qmlEngineAvailable(QQmlEngine* engine) {
@@ -35,6 +44,7 @@ public slots:
     }
 
 private:
+    RelayFixture m_relays;
     std::unique_ptr<TestRoot> m_root;
     QmlTestSupport m_support;
 };
