@@ -229,6 +229,10 @@ Item {
                 Text {
                     required property string modelData
                     anchors.horizontalCenter: parent.horizontalCenter
+                    // The dot-matrix face draws Cyrillic full-width: long lines wrap rather than run off.
+                    width: Math.min(implicitWidth, column.width - 32)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
                     text: modelData
                     font: Texts.dotMatrix(14)
                     color: "white"
@@ -296,6 +300,9 @@ Item {
         Text {
             id: footer
             anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, column.width - 32)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
             text: "Приложение заблокировано до обновления"
             font: Texts.dotMatrix(11)
             color: "white"
