@@ -11,6 +11,13 @@ constexpr double kScanStep = 0.001;
 
 SpringCurve::SpringCurve(double response, double dampingFraction)
     : m_omega(kTwoPi / std::max(response, 0.01)), m_zeta(std::max(dampingFraction, 0.0)) {
+    if (m_zeta < 1) {
+        m_rate = m_omega * std::sqrt(1 - m_zeta * m_zeta);
+    } else if (m_zeta > 1) {
+        const double s = m_omega * std::sqrt(m_zeta * m_zeta - 1);
+        m_r1 = -m_zeta * m_omega + s;
+        m_r2 = -m_zeta * m_omega - s;
+    }
     // The last moment the spring is still outside the tolerance, found by a scan from the end.
     double last = 0;
     for (double t = kMaxSeconds; t > 0; t -= kScanStep) {
@@ -27,16 +34,11 @@ double SpringCurve::value(double t) const {
         return 0;
     const double w = m_omega;
     const double z = m_zeta;
-    if (z < 1) {
-        const double wd = w * std::sqrt(1 - z * z);
-        return 1 - std::exp(-z * w * t) * (std::cos(wd * t) + z * w / wd * std::sin(wd * t));
-    }
+    if (z < 1)
+        return 1 - std::exp(-z * w * t) * (std::cos(m_rate * t) + z * w / m_rate * std::sin(m_rate * t));
     if (z == 1)
         return 1 - std::exp(-w * t) * (1 + w * t);
-    const double s = w * std::sqrt(z * z - 1);
-    const double r1 = -z * w + s;
-    const double r2 = -z * w - s;
-    return 1 + (r2 * std::exp(r1 * t) - r1 * std::exp(r2 * t)) / (r1 - r2);
+    return 1 + (m_r2 * std::exp(m_r1 * t) - m_r1 * std::exp(m_r2 * t)) / (m_r1 - m_r2);
 }
 
 double SpringCurve::velocity(double t) const {
@@ -44,16 +46,11 @@ double SpringCurve::velocity(double t) const {
         return 0;
     const double w = m_omega;
     const double z = m_zeta;
-    if (z < 1) {
-        const double wd = w * std::sqrt(1 - z * z);
-        return std::exp(-z * w * t) * (w * w / wd) * std::sin(wd * t);
-    }
+    if (z < 1)
+        return std::exp(-z * w * t) * (w * w / m_rate) * std::sin(m_rate * t);
     if (z == 1)
         return w * w * t * std::exp(-w * t);
-    const double s = w * std::sqrt(z * z - 1);
-    const double r1 = -z * w + s;
-    const double r2 = -z * w - s;
-    return r1 * r2 * (std::exp(r1 * t) - std::exp(r2 * t)) / (r1 - r2);
+    return m_r1 * m_r2 * (std::exp(m_r1 * t) - std::exp(m_r2 * t)) / (m_r1 - m_r2);
 }
 
 int SpringCurve::durationMs() const {

@@ -30,7 +30,10 @@ public:
     static constexpr double kSettleTolerance = 0.001;
 
 private:
-    double m_omega; // undamped angular frequency
-    double m_zeta;  // damping fraction
+    double m_omega;    // undamped angular frequency
+    double m_zeta;     // damping fraction
+    double m_rate = 0; // damped angular frequency (under-damped)
+    double m_r1 = 0;   // the two decay rates (over-damped)
+    double m_r2 = 0;
     double m_settlingTime = 0;
 };
