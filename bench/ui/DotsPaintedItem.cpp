@@ -4,11 +4,13 @@
 #include <QRandomGenerator>
 #include <QTimerEvent>
 
-DotsPaintedItem::DotsPaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
+DotsPaintedItem::DotsPaintedItem(QQuickItem* parent) : QQuickPaintedItem(parent)
+{
     m_timer.start(34, Qt::PreciseTimer, this);
 }
 
-void DotsPaintedItem::setCount(int count) {
+void DotsPaintedItem::setCount(int count)
+{
     auto* random = QRandomGenerator::global();
     m_dots.clear();
     for (int i = 0; i < count; ++i)
@@ -16,7 +18,8 @@ void DotsPaintedItem::setCount(int count) {
                           1.2 + random->bounded(3.8), 0.02 + random->bounded(0.1)});
 }
 
-void DotsPaintedItem::timerEvent(QTimerEvent* event) {
+void DotsPaintedItem::timerEvent(QTimerEvent* event)
+{
     if (event->timerId() != m_timer.timerId())
         return;
     const double h = height() > 0 ? height() : 844;
@@ -28,7 +31,8 @@ void DotsPaintedItem::timerEvent(QTimerEvent* event) {
     update();
 }
 
-void DotsPaintedItem::paint(QPainter* painter) {
+void DotsPaintedItem::paint(QPainter* painter)
+{
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setPen(Qt::NoPen);
     for (const Dot& dot : m_dots) {

@@ -28,20 +28,23 @@
 Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
 
 namespace {
-double monotonicSeconds() {
+double monotonicSeconds()
+{
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-double cpuSeconds() {
+double cpuSeconds()
+{
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-qint64 peakRssKiB() {
+qint64 peakRssKiB()
+{
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -77,7 +80,8 @@ Window {
 )";
 } // namespace
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -88,12 +92,10 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption warmupOption(QStringLiteral("warmup"),
                                           QStringLiteral("Seconds after the first frame before measuring."),
                                           QStringLiteral("s"), QStringLiteral("2"));
-    const QCommandLineOption dotsOption(QStringLiteral("dots"),
-                                        QStringLiteral("Dots of the painted reference."), QStringLiteral("n"),
-                                        QStringLiteral("600"));
-    const QCommandLineOption grabOption(QStringLiteral("grab"),
-                                        QStringLiteral("Save the window to this PNG at the end."),
-                                        QStringLiteral("file"));
+    const QCommandLineOption dotsOption(QStringLiteral("dots"), QStringLiteral("Dots of the painted reference."),
+                                        QStringLiteral("n"), QStringLiteral("600"));
+    const QCommandLineOption grabOption(
+        QStringLiteral("grab"), QStringLiteral("Save the window to this PNG at the end."), QStringLiteral("file"));
     const QCommandLineOption qmlOption(QStringLiteral("qml"),
                                        QStringLiteral("Measure this QML window instead (experiments)."),
                                        QStringLiteral("file"));

@@ -8,7 +8,8 @@
 
 Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("BraskVPN"));
     installDotMatrixFallback();

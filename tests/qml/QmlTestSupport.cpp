@@ -4,19 +4,23 @@
 #include "platform/ads/AdOverlayPresenter.h"
 #include "services/TimeManager.h"
 
-QStringList QmlTestSupport::feedbackEvents() const {
+QStringList QmlTestSupport::feedbackEvents() const
+{
     return platform::FeedbackSink::events();
 }
 
-int QmlTestSupport::feedbackCount(const QString& event) const {
+int QmlTestSupport::feedbackCount(const QString& event) const
+{
     return platform::FeedbackSink::count(event);
 }
 
-void QmlTestSupport::clearFeedback() {
+void QmlTestSupport::clearFeedback()
+{
     platform::FeedbackSink::clear();
 }
 
-bool QmlTestSupport::presentAd(const QString& title, int seconds) {
+bool QmlTestSupport::presentAd(const QString& title, int seconds)
+{
     using platform::ads::AdPresenter;
     m_adEvents.clear();
     platform::ads::HouseAd ad;
@@ -30,4 +34,7 @@ bool QmlTestSupport::presentAd(const QString& title, int seconds) {
     });
 }
 
-void QmlTestSupport::setCredit(double seconds) { TimeManager::shared().setRemainingTime(seconds); }
+void QmlTestSupport::setCredit(double seconds)
+{
+    TimeManager::shared().setRemainingTime(seconds);
+}

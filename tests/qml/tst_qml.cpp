@@ -18,7 +18,8 @@ Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
 class Setup : public QObject {
     Q_OBJECT
 public slots:
-    void applicationAvailable() {
+    void applicationAvailable()
+    {
         LoopbackBlock block(79);
         for (int attempt = 0; attempt < 10; ++attempt) {
             if (m_relays.addRelay(block.host(1)) && m_relays.addRelay(block.host(2)))
@@ -31,12 +32,14 @@ public slots:
                                 {{QStringLiteral("web_server_host"), block.hostText(3) + QStringLiteral(":9443")}});
         installDotMatrixFallback();
     }
-    void qmlEngineAvailable(QQmlEngine* engine) {
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
         // Qt 6.4 does not look in the module resources by default.
         engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
         qmlRegisterSingletonInstance("BraskVPN.Testing", 1, 0, "TestSupport", &m_support);
     }
-    void cleanupTestCase() {
+    void cleanupTestCase()
+    {
         // The scene's models start the VPN service of this root; it must not outlive the test.
         if (m_root)
             VpnProcesses::killAll(m_root->path());

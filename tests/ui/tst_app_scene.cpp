@@ -8,7 +8,8 @@
 class TestAppScene : public QObject {
     Q_OBJECT
 private slots:
-    void modelsAreMadeOnceOnFirstUse() {
+    void modelsAreMadeOnceOnFirstUse()
+    {
         TestRoot root;
         VpnProcessGuard processes(root.path());
         root.writeDeployment(QStringLiteral("127.0.78.1"), QStringLiteral("127.0.78.2"),

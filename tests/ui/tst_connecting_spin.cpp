@@ -5,14 +5,16 @@
 class TestConnectingSpin : public QObject {
     Q_OBJECT
 private slots:
-    void easingIsAQuarticInOut() {
+    void easingIsAQuarticInOut()
+    {
         QCOMPARE(ConnectingSpin::ease(0), 0.0);
         QCOMPARE(ConnectingSpin::ease(0.25), 8 * 0.25 * 0.25 * 0.25 * 0.25);
         QCOMPARE(ConnectingSpin::ease(0.5), 0.5);
         QCOMPARE(ConnectingSpin::ease(1), 1.0);
     }
 
-    void idealTicksGiveFiveTurnsAndEightyHaptics() {
+    void idealTicksGiveFiveTurnsAndEightyHaptics()
+    {
         ConnectingSpin spin;
         spin.start(100.0);
         int ticks = 0, light = 0, selection = 0;
@@ -31,23 +33,22 @@ private slots:
             } else if (step.haptic == ConnectingSpin::Haptic::Selection) {
                 ++selection;
             }
-            if (step.haptic != ConnectingSpin::Haptic::None &&
-                (order.isEmpty() || order.last() != step.haptic))
+            if (step.haptic != ConnectingSpin::Haptic::None && (order.isEmpty() || order.last() != step.haptic))
                 order.append(step.haptic);
         } while (!step.finished && ticks < 1000);
 
         QCOMPARE(ticks, 188);
         QCOMPARE(step.rotation, 1800.0);
         QCOMPARE(light + selection, 80);
-        QCOMPARE(order, (QList<ConnectingSpin::Haptic>{ConnectingSpin::Haptic::Selection,
-                                                       ConnectingSpin::Haptic::Light,
+        QCOMPARE(order, (QList<ConnectingSpin::Haptic>{ConnectingSpin::Haptic::Selection, ConnectingSpin::Haptic::Light,
                                                        ConnectingSpin::Haptic::Selection}));
         QVERIFY2(qAbs(firstLight - 0.88) < 0.05, qPrintable(QString::number(firstLight)));
         QVERIFY2(qAbs(lastLight - 2.12) < 0.05, qPrintable(QString::number(lastLight)));
         QVERIFY(!spin.isRunning());
     }
 
-    void lateTicksSkipAnglesButPlayOneHapticEach() {
+    void lateTicksSkipAnglesButPlayOneHapticEach()
+    {
         ConnectingSpin spin;
         spin.start(0);
         const ConnectingSpin::Step step = spin.tick(1.5); // halfway: 900 degrees at once
@@ -56,7 +57,8 @@ private slots:
         QCOMPARE(spin.lastHapticAngle(), 22.5);
     }
 
-    void stopKeepsTheAngleAndARestartBeginsAtZero() {
+    void stopKeepsTheAngleAndARestartBeginsAtZero()
+    {
         ConnectingSpin spin;
         spin.start(0);
         spin.tick(1.0);

@@ -5,23 +5,27 @@
 class TestDottedCircleShape : public QObject {
     Q_OBJECT
 private slots:
-    void noDotsBelowOne_data() {
+    void noDotsBelowOne_data()
+    {
         QTest::addColumn<int>("count");
         QTest::newRow("zero") << 0;
         QTest::newRow("negative") << -3;
     }
-    void noDotsBelowOne() {
+    void noDotsBelowOne()
+    {
         QFETCH(int, count);
         QVERIFY(DottedCircleShape::dotRects(count, QRectF(0, 0, 160, 160)).isEmpty());
     }
 
-    void oneDotSitsAtTwelveOClock() {
+    void oneDotSitsAtTwelveOClock()
+    {
         const QList<QRectF> dots = DottedCircleShape::dotRects(1, QRectF(0, 0, 160, 160));
         QCOMPARE(dots.size(), 1);
         QCOMPARE(dots[0], QRectF(77, -3, 6, 6)); // centred on the circle, reaching 3 beyond the frame
     }
 
-    void dotsRunClockwiseOnTheInscribedCircle() {
+    void dotsRunClockwiseOnTheInscribedCircle()
+    {
         // A wide frame: the circle's radius is half the height.
         const QList<QRectF> dots = DottedCircleShape::dotRects(4, QRectF(10, 20, 200, 100));
         QCOMPARE(dots.size(), 4);

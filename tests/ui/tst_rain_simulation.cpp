@@ -6,7 +6,8 @@
 class TestRainSimulation : public QObject {
     Q_OBJECT
 
-    static RainDrop dropAt(int column, double y) {
+    static RainDrop dropAt(int column, double y)
+    {
         RainDrop drop;
         drop.column = column;
         drop.y = y;
@@ -18,7 +19,8 @@ class TestRainSimulation : public QObject {
     }
 
 private slots:
-    void seedingFillsEveryColumnWithTwoToFourDropsInRange() {
+    void seedingFillsEveryColumnWithTwoToFourDropsInRange()
+    {
         RainSimulation rain(12, 0.3, 0.15);
         rain.seed(7);
         rain.appear(QSizeF(390, 844));
@@ -45,7 +47,8 @@ private slots:
         }
     }
 
-    void noColumnsMeansNoDropsButAmbientDotsStillDraw() {
+    void noColumnsMeansNoDropsButAmbientDotsStillDraw()
+    {
         RainSimulation rain(0, 0.3, 1.0);
         rain.appear(QSizeF(390, 844));
         rain.frame();
@@ -57,7 +60,8 @@ private slots:
         QVERIFY(circles.size() <= 40);
     }
 
-    void aFinishedTrailRespawnsAboveTheTopInItsColumn() {
+    void aFinishedTrailRespawnsAboveTheTopInItsColumn()
+    {
         RainSimulation rain(3, 1.0, 1.0);
         rain.resize(QSizeF(300, 500)); // empty list: seeded
         rain.drops() = {dropAt(2, 560), dropAt(1, 100)};
@@ -74,7 +78,8 @@ private slots:
         QCOMPARE(rain.drops()[0].y, 560.0);
     }
 
-    void zeroHeightFreezesTheDropsAndAZeroSizeSeedStaysUntilTheNextAppearance() {
+    void zeroHeightFreezesTheDropsAndAZeroSizeSeedStaysUntilTheNextAppearance()
+    {
         RainSimulation rain(2, 1.0, 1.0);
         rain.appear(QSizeF(0, 0));
         QVERIFY(!rain.drops().empty());
@@ -96,7 +101,8 @@ private slots:
                             [](const AmbientDot& a) { return a.x > 0; }));
     }
 
-    void touchPushesNearbyHeadsAwayAndThePushDecays_data() {
+    void touchPushesNearbyHeadsAwayAndThePushDecays_data()
+    {
         QTest::addColumn<double>("touchX");
         QTest::addColumn<double>("expectedPush");
         QTest::addColumn<double>("expectedDecay");
@@ -105,7 +111,8 @@ private slots:
         QTest::newRow("on the centre: no push, decay set") << 50.0 << 0.0 << 0.15;
         QTest::newRow("out of reach") << 150.5 << 0.0 << 0.0;
     }
-    void touchPushesNearbyHeadsAwayAndThePushDecays() {
+    void touchPushesNearbyHeadsAwayAndThePushDecays()
+    {
         QFETCH(double, touchX);
         QFETCH(double, expectedPush);
         QFETCH(double, expectedDecay);
@@ -117,7 +124,8 @@ private slots:
         QCOMPARE(rain.drops()[0].pushDecay, expectedDecay);
     }
 
-    void pushDecaysFastThenSlowly() {
+    void pushDecaysFastThenSlowly()
+    {
         RainSimulation rain(1, 1.0, 1.0);
         rain.resize(QSizeF(100, 1e6));
         RainDrop drop = dropAt(0, 0);
@@ -135,7 +143,8 @@ private slots:
         QCOMPARE(rain.drops()[0].pushDecay, 0.01);
     }
 
-    void drawingFollowsTheTrailRules() {
+    void drawingFollowsTheTrailRules()
+    {
         RainSimulation rain(1, 1.0, 0.5);
         rain.resize(QSizeF(100, 100));
         RainDrop drop = dropAt(0, 50);

@@ -7,7 +7,8 @@
 class TestRemainingTime : public QObject {
     Q_OBJECT
 private slots:
-    void format_data() {
+    void format_data()
+    {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("text");
         QTest::newRow("zero") << 0.0 << "00:00:00";
@@ -19,19 +20,21 @@ private slots:
         QTest::newRow("three-digit hours") << 360000.0 << "100:00:00";
         QTest::newRow("not a number") << double(NAN) << "00:00:00";
     }
-    void format() {
+    void format()
+    {
         QFETCH(double, seconds);
         QFETCH(QString, text);
         QCOMPARE(RemainingTime::format(seconds), text);
     }
 
-    void absurdValuesStillFormat() {
-        QVERIFY(
-            RemainingTime::format(std::numeric_limits<double>::infinity()).endsWith(QLatin1String(":00:00")));
+    void absurdValuesStillFormat()
+    {
+        QVERIFY(RemainingTime::format(std::numeric_limits<double>::infinity()).endsWith(QLatin1String(":00:00")));
         QVERIFY(RemainingTime::format(1e300).endsWith(QLatin1String(":00:00")));
     }
 
-    void bands_data() {
+    void bands_data()
+    {
         QTest::addColumn<double>("seconds");
         QTest::addColumn<int>("level");
         QTest::addColumn<bool>("offersMore");
@@ -40,7 +43,8 @@ private slots:
         QTest::newRow("299") << 299.0 << int(RemainingTime::Low) << true;
         QTest::newRow("300") << 300.0 << int(RemainingTime::Normal) << false;
     }
-    void bands() {
+    void bands()
+    {
         QFETCH(double, seconds);
         QFETCH(int, level);
         QFETCH(bool, offersMore);

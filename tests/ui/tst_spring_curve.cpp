@@ -5,7 +5,8 @@
 class TestSpringCurve : public QObject {
     Q_OBJECT
 private slots:
-    void springs_data() {
+    void springs_data()
+    {
         QTest::addColumn<double>("response");
         QTest::addColumn<double>("damping");
         QTest::newRow("bouncy 0.4/0.6") << 0.4 << 0.6;
@@ -14,7 +15,8 @@ private slots:
         QTest::newRow("critical 0.5/1") << 0.5 << 1.0;
         QTest::newRow("overdamped 0.5/1.5") << 0.5 << 1.5;
     }
-    void springs() {
+    void springs()
+    {
         QFETCH(double, response);
         QFETCH(double, damping);
         const SpringCurve spring(response, damping);

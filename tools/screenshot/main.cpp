@@ -17,21 +17,19 @@
 
 Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
 
-int main(int argc, char* argv[]) {
+int main(int argc, char* argv[])
+{
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Renders the home screen in one state to a PNG."));
     parser.addHelpOption();
-    const QCommandLineOption stateOption(QStringLiteral("state"),
-                                         QStringLiteral("off, connecting or connected."),
+    const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("off, connecting or connected."),
                                          QStringLiteral("state"), QStringLiteral("off"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                        QStringLiteral("file"));
-    const QCommandLineOption delayOption(QStringLiteral("delay"),
-                                         QStringLiteral("Milliseconds to animate first."),
+    const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Milliseconds to animate first."),
                                          QStringLiteral("ms"), QStringLiteral("2500"));
-    const QCommandLineOption creditOption(QStringLiteral("credit"),
-                                          QStringLiteral("Remaining seconds shown."),
+    const QCommandLineOption creditOption(QStringLiteral("credit"), QStringLiteral("Remaining seconds shown."),
                                           QStringLiteral("seconds"), QStringLiteral("900"));
     parser.addOptions({stateOption, outOption, delayOption, creditOption});
     parser.process(app);
@@ -63,15 +61,13 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < servers.size() && i < 3; ++i)
         servers[i].setPing(pings[i]);
 
-    ScreenshotHomeModel home(servers, state == State::Off ? 0 : 1, state,
-                             parser.value(creditOption).toDouble());
+    ScreenshotHomeModel home(servers, state == State::Off ? 0 : 1, state, parser.value(creditOption).toDouble());
     SettingsViewModel settings;
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    engine.setInitialProperties(
-        {{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(&home)},
-         {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)}});
+    engine.setInitialProperties({{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(&home)},
+                                 {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)}});
     engine.load(QUrl(QStringLiteral("qrc:/screenshot/Shot.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

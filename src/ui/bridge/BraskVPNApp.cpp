@@ -4,15 +4,16 @@
 
 BraskVPNApp::BraskVPNApp(QObject* parent) : BraskVPNApp(defaultFactories(), parent) {}
 
-BraskVPNApp::BraskVPNApp(Factories factories, QObject* parent)
-    : QObject(parent), m_factories(std::move(factories)) {}
+BraskVPNApp::BraskVPNApp(Factories factories, QObject* parent) : QObject(parent), m_factories(std::move(factories)) {}
 
-BraskVPNApp::Factories BraskVPNApp::defaultFactories() {
-    return {[] { return new HomeViewModel; }, [] { return new SettingsViewModel; },
-            [] { return new AdMenuViewModel; }, [] { return new UpdateChecker; }};
+BraskVPNApp::Factories BraskVPNApp::defaultFactories()
+{
+    return {[] { return new HomeViewModel; }, [] { return new SettingsViewModel; }, [] { return new AdMenuViewModel; },
+            [] { return new UpdateChecker; }};
 }
 
-template <typename T> T* BraskVPNApp::obtain(T*& slot, const std::function<T*()>& make) {
+template <typename T> T* BraskVPNApp::obtain(T*& slot, const std::function<T*()>& make)
+{
     if (!slot && make) {
         slot = make();
         slot->setParent(this);
@@ -22,15 +23,19 @@ template <typename T> T* BraskVPNApp::obtain(T*& slot, const std::function<T*()>
     return slot;
 }
 
-HomeViewModel* BraskVPNApp::viewModel() {
+HomeViewModel* BraskVPNApp::viewModel()
+{
     return obtain(m_viewModel, m_factories.viewModel);
 }
-SettingsViewModel* BraskVPNApp::settingsViewModel() {
+SettingsViewModel* BraskVPNApp::settingsViewModel()
+{
     return obtain(m_settingsViewModel, m_factories.settingsViewModel);
 }
-AdMenuViewModel* BraskVPNApp::adMenuViewModel() {
+AdMenuViewModel* BraskVPNApp::adMenuViewModel()
+{
     return obtain(m_adMenuViewModel, m_factories.adMenuViewModel);
 }
-UpdateChecker* BraskVPNApp::updateChecker() {
+UpdateChecker* BraskVPNApp::updateChecker()
+{
     return obtain(m_updateChecker, m_factories.updateChecker);
 }

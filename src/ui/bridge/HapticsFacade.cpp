@@ -2,21 +2,27 @@
 
 #include "models/Haptics.h"
 
-void HapticsFacade::softImpact() {
+void HapticsFacade::softImpact()
+{
     Haptics::shared().softGen().impactOccurred();
 }
-void HapticsFacade::lightImpact() {
+void HapticsFacade::lightImpact()
+{
     Haptics::shared().lightGen().impactOccurred();
 }
-void HapticsFacade::mediumImpact() {
+void HapticsFacade::mediumImpact()
+{
     Haptics::shared().mediumGen().impactOccurred();
 }
-void HapticsFacade::successNotification() {
+void HapticsFacade::successNotification()
+{
     Haptics::shared().notificationGen().notificationOccurred(platform::NotificationFeedbackType::Success);
 }
-void HapticsFacade::warningNotification() {
+void HapticsFacade::warningNotification()
+{
     Haptics::shared().notificationGen().notificationOccurred(platform::NotificationFeedbackType::Warning);
 }
-void HapticsFacade::selectionChanged() {
+void HapticsFacade::selectionChanged()
+{
     Haptics::shared().selectionGen().selectionChanged();
 }

@@ -7,7 +7,8 @@
 
 namespace {
 // The screens use a handful of springs; each curve is built once.
-const SpringCurve& cached(double response, double dampingFraction) {
+const SpringCurve& cached(double response, double dampingFraction)
+{
     static QHash<QPair<double, double>, SpringCurve> curves;
     const QPair<double, double> key(response, dampingFraction);
     auto it = curves.find(key);
@@ -17,11 +18,13 @@ const SpringCurve& cached(double response, double dampingFraction) {
 }
 } // namespace
 
-int Springs::duration(double response, double dampingFraction) {
+int Springs::duration(double response, double dampingFraction)
+{
     return cached(response, dampingFraction).durationMs();
 }
 
-QVariantList Springs::curve(double response, double dampingFraction) {
+QVariantList Springs::curve(double response, double dampingFraction)
+{
     QVariantList flat;
     for (const QPointF& p : cached(response, dampingFraction).bezierSpline()) {
         flat.append(p.x());

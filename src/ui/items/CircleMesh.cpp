@@ -9,24 +9,28 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kRim = 0.5; // half the width of the fading rim
 
-QSGGeometry::ColoredPoint2D vertex(double x, double y, uchar r, uchar g, uchar b, uchar a) {
+QSGGeometry::ColoredPoint2D vertex(double x, double y, uchar r, uchar g, uchar b, uchar a)
+{
     QSGGeometry::ColoredPoint2D v;
     v.set(float(x), float(y), r, g, b, a);
     return v;
 }
 } // namespace
 
-void CircleMesh::clear() {
+void CircleMesh::clear()
+{
     m_vertices.clear();
     m_indices.clear();
 }
 
-void CircleMesh::reserve(int circles) {
+void CircleMesh::reserve(int circles)
+{
     m_vertices.reserve(size_t(circles) * 25);
     m_indices.reserve(size_t(circles) * 108);
 }
 
-int CircleMesh::segmentsFor(double radius) {
+int CircleMesh::segmentsFor(double radius)
+{
     if (radius < 2.0)
         return 8;
     if (radius < 6.0)
@@ -34,7 +38,8 @@ int CircleMesh::segmentsFor(double radius) {
     return std::clamp(int(radius * 2), 16, 64);
 }
 
-void CircleMesh::addCircle(QPointF centre, double radius, const QColor& colour, double opacity) {
+void CircleMesh::addCircle(QPointF centre, double radius, const QColor& colour, double opacity)
+{
     const double alpha = std::clamp(colour.alphaF() * opacity, 0.0, 1.0);
     if (radius <= 0 || alpha <= 0)
         return;
@@ -71,14 +76,16 @@ void CircleMesh::addCircle(QPointF centre, double radius, const QColor& colour, 
     }
 }
 
-QSGGeometry* CircleMesh::createGeometry() {
+QSGGeometry* CircleMesh::createGeometry()
+{
     auto* geometry =
         new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0, QSGGeometry::UnsignedIntType);
     geometry->setDrawingMode(QSGGeometry::DrawTriangles);
     return geometry;
 }
 
-QSGGeometryNode* CircleMesh::createNode() {
+QSGGeometryNode* CircleMesh::createNode()
+{
     auto* node = new QSGGeometryNode;
     node->setGeometry(createGeometry());
     node->setFlag(QSGNode::OwnsGeometry);
@@ -87,7 +94,8 @@ QSGGeometryNode* CircleMesh::createNode() {
     return node;
 }
 
-void CircleMesh::writeTo(QSGGeometry& geometry) const {
+void CircleMesh::writeTo(QSGGeometry& geometry) const
+{
     geometry.allocate(vertexCount(), indexCount());
     if (!m_vertices.empty())
         std::memcpy(geometry.vertexDataAsColoredPoint2D(), m_vertices.data(),

@@ -3,27 +3,33 @@
 #include <cmath>
 
 ConnectingSpin::ConnectingSpin(double totalDuration, double totalRotations, double dotsInRing)
-    : m_totalDuration(totalDuration), m_totalRotations(totalRotations), m_dotsInRing(dotsInRing) {}
+    : m_totalDuration(totalDuration), m_totalRotations(totalRotations), m_dotsInRing(dotsInRing)
+{
+}
 
-double ConnectingSpin::ease(double t) {
+double ConnectingSpin::ease(double t)
+{
     if (t < 0.5)
         return 8 * t * t * t * t;
     const double u = 2 - 2 * t;
     return 1 - u * u * u * u / 2;
 }
 
-void ConnectingSpin::start(double nowSeconds) {
+void ConnectingSpin::start(double nowSeconds)
+{
     m_rotation = 0;
     m_lastHapticAngle = 0;
     m_startTime = nowSeconds;
     m_running = true;
 }
 
-void ConnectingSpin::stop() {
+void ConnectingSpin::stop()
+{
     m_running = false;
 }
 
-ConnectingSpin::Step ConnectingSpin::tick(double nowSeconds) {
+ConnectingSpin::Step ConnectingSpin::tick(double nowSeconds)
+{
     if (!m_running)
         return {m_rotation, Haptic::None, true};
 

@@ -7,11 +7,13 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 }
 
-DottedCircleShape::DottedCircleShape(QQuickItem* parent) : QQuickItem(parent) {
+DottedCircleShape::DottedCircleShape(QQuickItem* parent) : QQuickItem(parent)
+{
     setFlag(ItemHasContents);
 }
 
-void DottedCircleShape::setDotCount(int count) {
+void DottedCircleShape::setDotCount(int count)
+{
     if (count == m_dotCount)
         return;
     m_dotCount = count;
@@ -19,7 +21,8 @@ void DottedCircleShape::setDotCount(int count) {
     update();
 }
 
-void DottedCircleShape::setColor(const QColor& color) {
+void DottedCircleShape::setColor(const QColor& color)
+{
     if (color == m_color)
         return;
     m_color = color;
@@ -27,7 +30,8 @@ void DottedCircleShape::setColor(const QColor& color) {
     update();
 }
 
-QList<QRectF> DottedCircleShape::dotRects(int dotCount, const QRectF& rect) {
+QList<QRectF> DottedCircleShape::dotRects(int dotCount, const QRectF& rect)
+{
     QList<QRectF> dots;
     if (dotCount < 1)
         return dots;
@@ -43,13 +47,15 @@ QList<QRectF> DottedCircleShape::dotRects(int dotCount, const QRectF& rect) {
     return dots;
 }
 
-void DottedCircleShape::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+void DottedCircleShape::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         update();
 }
 
-QSGNode* DottedCircleShape::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
+QSGNode* DottedCircleShape::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
     auto* node = static_cast<QSGGeometryNode*>(oldNode);
     if (!node)
         node = CircleMesh::createNode();

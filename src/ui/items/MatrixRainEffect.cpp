@@ -2,26 +2,30 @@
 
 #include "models/Haptics.h"
 
-MatrixRainEffect::MatrixRainEffect(QQuickItem* parent) : QQuickItem(parent), m_simulation(0, 1.0, 1.0) {
+MatrixRainEffect::MatrixRainEffect(QQuickItem* parent) : QQuickItem(parent), m_simulation(0, 1.0, 1.0)
+{
     setFlag(ItemHasContents);
     m_mesh.reserve(800);
 }
 
-void MatrixRainEffect::setColumnCount(int count) {
+void MatrixRainEffect::setColumnCount(int count)
+{
     if (count == m_simulation.columnCount())
         return;
     m_simulation.setColumnCount(count);
     emit columnCountChanged();
 }
 
-void MatrixRainEffect::setSpeedMultiplier(double multiplier) {
+void MatrixRainEffect::setSpeedMultiplier(double multiplier)
+{
     if (multiplier == m_simulation.speedMultiplier())
         return;
     m_simulation.setSpeedMultiplier(multiplier);
     emit speedMultiplierChanged();
 }
 
-void MatrixRainEffect::setGlobalOpacity(double opacity) {
+void MatrixRainEffect::setGlobalOpacity(double opacity)
+{
     if (opacity == m_simulation.globalOpacity())
         return;
     m_simulation.setGlobalOpacity(opacity);
@@ -29,7 +33,8 @@ void MatrixRainEffect::setGlobalOpacity(double opacity) {
     update();
 }
 
-void MatrixRainEffect::setInteractive(bool interactive) {
+void MatrixRainEffect::setInteractive(bool interactive)
+{
     if (interactive == m_interactive)
         return;
     m_interactive = interactive;
@@ -37,7 +42,8 @@ void MatrixRainEffect::setInteractive(bool interactive) {
     emit interactiveChanged();
 }
 
-void MatrixRainEffect::advanceFrame() {
+void MatrixRainEffect::advanceFrame()
+{
     // Coming on screen is seen at the first frame that has a size: a window lays its items out after
     // they enter it, and a rain seeded on a zero size would start all its drops at the top edge.
     if (!m_onScreen && !size().isEmpty()) {
@@ -49,7 +55,8 @@ void MatrixRainEffect::advanceFrame() {
     update();
 }
 
-void MatrixRainEffect::updateRunning() {
+void MatrixRainEffect::updateRunning()
+{
     const bool shouldRun = window() && isVisible();
     if (!shouldRun)
         m_onScreen = false;
@@ -62,31 +69,36 @@ void MatrixRainEffect::updateRunning() {
     emit runningChanged();
 }
 
-void MatrixRainEffect::timerEvent(QTimerEvent* event) {
+void MatrixRainEffect::timerEvent(QTimerEvent* event)
+{
     if (event->timerId() == m_timer.timerId())
         advanceFrame();
     else
         QQuickItem::timerEvent(event);
 }
 
-void MatrixRainEffect::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+void MatrixRainEffect::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (m_onScreen && newGeometry.size() != oldGeometry.size())
         m_simulation.resize(newGeometry.size());
 }
 
-void MatrixRainEffect::itemChange(ItemChange change, const ItemChangeData& value) {
+void MatrixRainEffect::itemChange(ItemChange change, const ItemChangeData& value)
+{
     QQuickItem::itemChange(change, value);
     if (change == ItemSceneChange || change == ItemVisibleHasChanged)
         updateRunning();
 }
 
-void MatrixRainEffect::mousePressEvent(QMouseEvent* event) {
+void MatrixRainEffect::mousePressEvent(QMouseEvent* event)
+{
     // Accepting the press is what brings the release; nothing happens until the touch ends.
     event->setAccepted(m_interactive);
 }
 
-void MatrixRainEffect::mouseReleaseEvent(QMouseEvent* event) {
+void MatrixRainEffect::mouseReleaseEvent(QMouseEvent* event)
+{
     if (!m_interactive) {
         event->ignore();
         return;
@@ -95,7 +107,8 @@ void MatrixRainEffect::mouseReleaseEvent(QMouseEvent* event) {
     Haptics::shared().softGen().impactOccurred();
 }
 
-QSGNode* MatrixRainEffect::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
+QSGNode* MatrixRainEffect::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
     auto* node = static_cast<QSGGeometryNode*>(oldNode);
     if (!node)
         node = CircleMesh::createNode();

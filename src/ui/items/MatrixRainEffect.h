@@ -15,8 +15,7 @@ class MatrixRainEffect : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int columnCount READ columnCount WRITE setColumnCount NOTIFY columnCountChanged)
-    Q_PROPERTY(
-        double speedMultiplier READ speedMultiplier WRITE setSpeedMultiplier NOTIFY speedMultiplierChanged)
+    Q_PROPERTY(double speedMultiplier READ speedMultiplier WRITE setSpeedMultiplier NOTIFY speedMultiplierChanged)
     Q_PROPERTY(double globalOpacity READ globalOpacity WRITE setGlobalOpacity NOTIFY globalOpacityChanged)
     Q_PROPERTY(bool interactive READ interactive WRITE setInteractive NOTIFY interactiveChanged)
     Q_PROPERTY(bool running READ isRunning NOTIFY runningChanged)

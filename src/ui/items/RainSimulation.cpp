@@ -14,20 +14,25 @@ constexpr double kMinOpacity = 0.005;
 
 RainSimulation::RainSimulation(int columnCount, double speedMultiplier, double globalOpacity)
     : m_columnCount(columnCount < 0 ? 0 : columnCount), m_speedMultiplier(speedMultiplier),
-      m_globalOpacity(globalOpacity), m_random(QRandomGenerator::system()->generate()) {}
+      m_globalOpacity(globalOpacity), m_random(QRandomGenerator::system()->generate())
+{
+}
 
-double RainSimulation::uniform(double lo, double hi) {
+double RainSimulation::uniform(double lo, double hi)
+{
     if (!(hi > lo))
         return lo;
     // Closed range: the upper end is reachable.
     return std::uniform_real_distribution<double>(lo, std::nextafter(hi, hi + 1.0))(m_random);
 }
 
-int RainSimulation::uniformInt(int lo, int hi) {
+int RainSimulation::uniformInt(int lo, int hi)
+{
     return std::uniform_int_distribution<int>(lo, hi)(m_random);
 }
 
-RainDrop RainSimulation::templateDrop(int column) {
+RainDrop RainSimulation::templateDrop(int column)
+{
     RainDrop drop;
     drop.column = column;
     drop.speed = m_speedMultiplier * uniform(1.0, 3.5);
@@ -39,13 +44,15 @@ RainDrop RainSimulation::templateDrop(int column) {
     return drop;
 }
 
-RainDrop RainSimulation::makeDrop(int column, double /*height*/) {
+RainDrop RainSimulation::makeDrop(int column, double /*height*/)
+{
     RainDrop drop = templateDrop(column);
     drop.y = uniform(-300, -20);
     return drop;
 }
 
-void RainSimulation::seedDrops(QSizeF size) {
+void RainSimulation::seedDrops(QSizeF size)
+{
     const double h = size.height();
     m_drops.clear();
     for (int c = 0; c < m_columnCount; ++c) {
@@ -58,7 +65,8 @@ void RainSimulation::seedDrops(QSizeF size) {
     }
 }
 
-void RainSimulation::seedAmbientDots(QSizeF size) {
+void RainSimulation::seedAmbientDots(QSizeF size)
+{
     m_ambientDots.clear();
     m_ambientDots.reserve(kAmbientDotCount);
     for (int n = 0; n < kAmbientDotCount; ++n) {
@@ -73,24 +81,28 @@ void RainSimulation::seedAmbientDots(QSizeF size) {
     }
 }
 
-void RainSimulation::appear(QSizeF size) {
+void RainSimulation::appear(QSizeF size)
+{
     m_canvasSize = size;
     seedDrops(size);
     seedAmbientDots(size);
 }
 
-void RainSimulation::resize(QSizeF size) {
+void RainSimulation::resize(QSizeF size)
+{
     m_canvasSize = size;
     if (m_drops.empty())
         seedDrops(size);
 }
 
-void RainSimulation::frame() {
+void RainSimulation::frame()
+{
     ++m_tick;
     advanceDrops();
 }
 
-void RainSimulation::advanceDrops() {
+void RainSimulation::advanceDrops()
+{
     const double height = m_canvasSize.height();
     if (!(height > 0))
         return;
@@ -107,7 +119,8 @@ void RainSimulation::advanceDrops() {
     }
 }
 
-void RainSimulation::pushDrops(QPointF at) {
+void RainSimulation::pushDrops(QPointF at)
+{
     const double w = m_canvasSize.width() / m_columnCount;
     for (RainDrop& drop : m_drops) {
         const double cx = w * (drop.column + 0.5);
@@ -121,7 +134,8 @@ void RainSimulation::pushDrops(QPointF at) {
     }
 }
 
-void RainSimulation::circles(QSizeF canvas, std::vector<DotCircle>& out) const {
+void RainSimulation::circles(QSizeF canvas, std::vector<DotCircle>& out) const
+{
     out.clear();
     const double ambientT = double(m_tick) / 30.0;
     for (const AmbientDot& dot : m_ambientDots) {
@@ -138,16 +152,15 @@ void RainSimulation::circles(QSizeF canvas, std::vector<DotCircle>& out) const {
     for (const RainDrop& drop : m_drops) {
         if (drop.dotCount <= 0)
             continue;
-        const double x =
-            std::sin(t + drop.phase) * drop.wobbleAmp + drop.pushX + columnWidth * (drop.column + 0.5);
+        const double x = std::sin(t + drop.phase) * drop.wobbleAmp + drop.pushX + columnWidth * (drop.column + 0.5);
         for (int i = 0; i < drop.dotCount; ++i) {
             const double yi = drop.y - drop.dotSpacing * i;
             if (!(yi > -10 && yi < bottom))
                 continue;
             const double f = 1.0 - double(i) / drop.dotCount;
             const bool head = i == 0;
-            const double opacity = head ? drop.brightness * 0.5 * m_globalOpacity
-                                        : (f * 0.25 + 0.06) * drop.brightness * m_globalOpacity;
+            const double opacity =
+                head ? drop.brightness * 0.5 * m_globalOpacity : (f * 0.25 + 0.06) * drop.brightness * m_globalOpacity;
             if (!(opacity > kMinOpacity))
                 continue;
             out.push_back({QPointF(x, yi), head ? 2.5 : f * 0.8 + 1.2, opacity});

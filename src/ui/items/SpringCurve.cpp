@@ -10,7 +10,8 @@ constexpr double kScanStep = 0.001;
 } // namespace
 
 SpringCurve::SpringCurve(double response, double dampingFraction)
-    : m_omega(kTwoPi / std::max(response, 0.01)), m_zeta(std::max(dampingFraction, 0.0)) {
+    : m_omega(kTwoPi / std::max(response, 0.01)), m_zeta(std::max(dampingFraction, 0.0))
+{
     if (m_zeta < 1) {
         m_rate = m_omega * std::sqrt(1 - m_zeta * m_zeta);
     } else if (m_zeta > 1) {
@@ -29,7 +30,8 @@ SpringCurve::SpringCurve(double response, double dampingFraction)
     m_settlingTime = std::min(last + kScanStep, kMaxSeconds);
 }
 
-double SpringCurve::value(double t) const {
+double SpringCurve::value(double t) const
+{
     if (t <= 0)
         return 0;
     const double w = m_omega;
@@ -41,7 +43,8 @@ double SpringCurve::value(double t) const {
     return 1 + (m_r2 * std::exp(m_r1 * t) - m_r1 * std::exp(m_r2 * t)) / (m_r1 - m_r2);
 }
 
-double SpringCurve::velocity(double t) const {
+double SpringCurve::velocity(double t) const
+{
     if (t <= 0)
         return 0;
     const double w = m_omega;
@@ -53,11 +56,13 @@ double SpringCurve::velocity(double t) const {
     return m_r1 * m_r2 * (std::exp(m_r1 * t) - std::exp(m_r2 * t)) / (m_r1 - m_r2);
 }
 
-int SpringCurve::durationMs() const {
+int SpringCurve::durationMs() const
+{
     return std::max(1, int(std::lround(m_settlingTime * 1000)));
 }
 
-QList<QPointF> SpringCurve::bezierSpline(int segments) const {
+QList<QPointF> SpringCurve::bezierSpline(int segments) const
+{
     segments = std::max(segments, 1);
     const double total = m_settlingTime;
     // Segment ends crowd toward the start, where the spring bends most: u_k = (k / n)^1.5.

@@ -9,7 +9,8 @@
 
 namespace {
 // One pass of a box blur of radius r over the rows (horizontal) or columns of a premultiplied image.
-void boxBlur(QImage& image, int r, bool horizontal) {
+void boxBlur(QImage& image, int r, bool horizontal)
+{
     if (r < 1)
         return;
     const int w = image.width();
@@ -46,11 +47,13 @@ void boxBlur(QImage& image, int r, bool horizontal) {
 }
 } // namespace
 
-SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickItem(parent) {
+SymbolIcon::SymbolIcon(QQuickItem* parent) : QQuickItem(parent)
+{
     setFlag(ItemHasContents);
 }
 
-void SymbolIcon::setName(const QString& name) {
+void SymbolIcon::setName(const QString& name)
+{
     if (name == m_name)
         return;
     m_name = name;
@@ -58,7 +61,8 @@ void SymbolIcon::setName(const QString& name) {
     emit nameChanged();
 }
 
-void SymbolIcon::setColor(const QColor& color) {
+void SymbolIcon::setColor(const QColor& color)
+{
     if (color == m_color)
         return;
     m_color = color;
@@ -67,7 +71,8 @@ void SymbolIcon::setColor(const QColor& color) {
     emit colorChanged();
 }
 
-void SymbolIcon::setBlur(double blur) {
+void SymbolIcon::setBlur(double blur)
+{
     if (blur == m_blur)
         return;
     m_blur = std::max(0.0, blur);
@@ -75,19 +80,22 @@ void SymbolIcon::setBlur(double blur) {
     emit blurChanged();
 }
 
-void SymbolIcon::invalidateMask() {
+void SymbolIcon::invalidateMask()
+{
     m_maskDirty = true;
     m_imageDirty = true;
     update();
 }
 
-void SymbolIcon::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+void SymbolIcon::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
     QQuickItem::geometryChange(newGeometry, oldGeometry);
     if (newGeometry.size() != oldGeometry.size())
         invalidateMask();
 }
 
-QImage SymbolIcon::renderMask(const QString& name, QSize size, int padding, double blurRadius) {
+QImage SymbolIcon::renderMask(const QString& name, QSize size, int padding, double blurRadius)
+{
     if (name.isEmpty() || size.isEmpty())
         return {};
     QImageReader reader(QStringLiteral(":/qt/qml/BraskVPN/icons/%1.svg").arg(name));
@@ -110,7 +118,8 @@ QImage SymbolIcon::renderMask(const QString& name, QSize size, int padding, doub
     return mask;
 }
 
-QImage SymbolIcon::tinted(const QImage& mask, const QColor& color) {
+QImage SymbolIcon::tinted(const QImage& mask, const QColor& color)
+{
     QImage image = mask;
     QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
@@ -118,7 +127,8 @@ QImage SymbolIcon::tinted(const QImage& mask, const QColor& color) {
     return image;
 }
 
-QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
+QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
     auto* node = static_cast<QSGImageNode*>(oldNode);
     QQuickWindow* win = window();
     if (!win || width() <= 0 || height() <= 0 || m_name.isEmpty()) {
@@ -128,8 +138,8 @@ QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
     const qreal dpr = win->effectiveDevicePixelRatio();
     const int padding = int(std::ceil(m_blur * 1.5 * dpr));
     if (m_maskDirty) {
-        m_mask = renderMask(m_name, QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))),
-                            padding, m_blur * dpr);
+        m_mask = renderMask(m_name, QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))), padding,
+                            m_blur * dpr);
         m_maskDirty = false;
     }
     if (m_mask.isNull()) {
@@ -142,8 +152,7 @@ QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) {
         m_imageDirty = true;
     }
     if (m_imageDirty) {
-        node->setTexture(
-            win->createTextureFromImage(tinted(m_mask, m_color), QQuickWindow::TextureCanUseAtlas));
+        node->setTexture(win->createTextureFromImage(tinted(m_mask, m_color), QQuickWindow::TextureCanUseAtlas));
         m_imageDirty = false;
     }
     const qreal pad = padding / dpr;
