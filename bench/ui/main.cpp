@@ -1,0 +1,173 @@
+// One run of one of three windows, reporting what bench/ui_bench.py compares:
+//   --mode home   the app's window (scene, models, home screen), as the app starts it
+//   --mode bare   a bare Qt Quick window of the same size
+//   --mode dots   a bare window with a QQuickPaintedItem painting --dots dots at 30 fps
+//   --mode tick   a bare window redrawn 30 times a second for one moving dot (the cost of a frame)
+// Prints one JSON line: the CLOCK_MONOTONIC time of the first frame, the process CPU seconds spent
+// over --seconds after a warm-up, the frames rendered then, the rain's circles per frame (home) and
+// the peak resident set.
+#include "DotsPaintedItem.h"
+
+#include "MatrixRainEffect.h"
+#include "models/DotMatrixFont.h"
+#include "platform/ads/AdOverlayPresenter.h"
+#include "services/AppDelegate.h"
+
+#include <QCommandLineParser>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+#include <sys/resource.h>
+#include <time.h>
+
+Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
+
+namespace {
+double monotonicSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+qint64 peakRssKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+const char* kBareWindow = R"(
+import QtQuick
+Window { width: 390; height: 844; visible: true; color: "black" }
+)";
+
+// The cost of presenting 30 frames a second and nothing else: one dot moved by a 34 ms timer.
+const char* kTickWindow = R"(
+import QtQuick
+Window {
+    width: 390; height: 844; visible: true; color: "black"
+    Rectangle { id: dot; width: 4; height: 4; radius: 2; color: "white" }
+    Timer { interval: 34; repeat: true; running: true; onTriggered: dot.y = (dot.y + 1) % 844 }
+}
+)";
+
+const char* kDotsWindow = R"(
+import QtQuick
+import BraskVPNBench
+Window {
+    width: 390; height: 844; visible: true; color: "black"
+    DotsPaintedItem { anchors.fill: parent; count: %1 }
+}
+)";
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("home, bare or dots."),
+                                        QStringLiteral("mode"), QStringLiteral("home"));
+    const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured seconds."),
+                                           QStringLiteral("s"), QStringLiteral("10"));
+    const QCommandLineOption warmupOption(QStringLiteral("warmup"),
+                                          QStringLiteral("Seconds after the first frame before measuring."),
+                                          QStringLiteral("s"), QStringLiteral("2"));
+    const QCommandLineOption dotsOption(QStringLiteral("dots"), QStringLiteral("Dots of the painted reference."),
+                                        QStringLiteral("n"), QStringLiteral("600"));
+    const QCommandLineOption grabOption(
+        QStringLiteral("grab"), QStringLiteral("Save the window to this PNG at the end."), QStringLiteral("file"));
+    const QCommandLineOption qmlOption(QStringLiteral("qml"),
+                                       QStringLiteral("Measure this QML window instead (experiments)."),
+                                       QStringLiteral("file"));
+    parser.addOptions({modeOption, secondsOption, warmupOption, dotsOption, grabOption, qmlOption});
+    parser.process(app);
+    const QString mode = parser.value(modeOption);
+
+    qmlRegisterType<DotsPaintedItem>("BraskVPNBench", 1, 0, "DotsPaintedItem");
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    AppDelegate delegate;
+    if (parser.isSet(qmlOption)) {
+        installDotMatrixFallback();
+        engine.load(QUrl::fromLocalFile(parser.value(qmlOption)));
+    } else if (mode == QLatin1String("home")) {
+        installDotMatrixFallback();
+        delegate.didFinishLaunching();
+        engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BraskVPN/Main.qml")));
+        platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());
+    } else if (mode == QLatin1String("bare")) {
+        engine.loadData(kBareWindow);
+    } else if (mode == QLatin1String("tick")) {
+        engine.loadData(kTickWindow);
+    } else if (mode == QLatin1String("dots")) {
+        engine.loadData(QString::fromLatin1(kDotsWindow).arg(parser.value(dotsOption).toInt()).toUtf8());
+    } else {
+        qCritical("bench_ui: unknown mode");
+        return 2;
+    }
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+
+    QJsonObject report{{QStringLiteral("mode"), mode}};
+    qint64 frames = 0;
+    double circleSum = 0;
+    qint64 circleFrames = 0;
+    bool measuring = false;
+    double cpuStart = 0;
+    const auto rains = window->findChildren<MatrixRainEffect*>();
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (!report.contains(QStringLiteral("firstFrame"))) {
+            report.insert(QStringLiteral("firstFrame"), monotonicSeconds());
+            const int warmupMs = int(parser.value(warmupOption).toDouble() * 1000);
+            QTimer::singleShot(warmupMs, &app, [&] {
+                measuring = true;
+                cpuStart = cpuSeconds();
+                QTimer::singleShot(int(parser.value(secondsOption).toDouble() * 1000), &app, [&] {
+                    measuring = false;
+                    report.insert(QStringLiteral("cpuSeconds"), cpuSeconds() - cpuStart);
+                    report.insert(QStringLiteral("frames"), frames);
+                    if (circleFrames > 0)
+                        report.insert(QStringLiteral("circlesPerFrame"), circleSum / circleFrames);
+                    report.insert(QStringLiteral("peakRssKiB"), peakRssKiB());
+                    if (parser.isSet(grabOption))
+                        window->grabWindow().save(parser.value(grabOption));
+                    app.quit();
+                });
+            });
+        }
+        if (measuring) {
+            ++frames;
+            for (MatrixRainEffect* rain : rains) {
+                if (rain->isVisible()) {
+                    circleSum += rain->circleCount();
+                    ++circleFrames;
+                }
+            }
+        }
+    });
+
+    const int rc = app.exec();
+    QTextStream(stdout) << QJsonDocument(report).toJson(QJsonDocument::Compact) << Qt::endl;
+    return rc;
+}

@@ -1,0 +1,196 @@
+import QtQuick
+import BraskVPN
+
+// The round connect/disconnect control. Layers, back to front: the faint idle ring, the spinning and
+// pulsing rings while connecting, the glow and breathing ring while connected, and the power symbol.
+// A tap plays a medium haptic and emits `action`; the button never changes the connection itself.
+Item {
+    id: root
+
+    property bool isConnected: false
+    property bool isConnecting: false
+    property real totalDuration: 3
+    property real totalRotations: 1800
+    property real dotsInRing: 16
+
+    readonly property bool idleShown: !isConnected && !isConnecting
+    readonly property alias spinner: spinner
+    readonly property alias idleLayer: idleRing
+    readonly property alias connectingLayer: connectingLayer
+    readonly property alias connectedLayer: connectedLayer
+    readonly property alias connectingPulse: connectingPulseRing
+    readonly property alias connectedRing: connectedRing
+
+    signal action()
+
+    implicitWidth: 220
+    implicitHeight: 220
+
+    ConnectingSpinner {
+        id: spinner
+    }
+
+    // Idle ring.
+    DottedCircleShape {
+        id: idleRing
+        anchors.centerIn: parent
+        width: 160
+        height: 160
+        dotCount: 24
+        color: Qt.rgba(1, 1, 1, 0.1)
+        opacity: root.idleShown ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { EasedAnimation { duration: 300 } }
+    }
+
+    // Connecting: the eased spin (driven by the spinner) and an expanding pulse ring.
+    Item {
+        id: connectingLayer
+        anchors.fill: parent
+        opacity: root.isConnecting ? 1 : 0
+        visible: opacity > 0
+        Behavior on opacity { EasedAnimation { duration: 300 } }
+
+        DottedCircleShape {
+            anchors.centerIn: parent
+            width: 160
+            height: 160
+            dotCount: Math.floor(root.dotsInRing)
+            color: "white"
+            rotation: spinner.rotation
+        }
+
+        DottedCircleShape {
+            id: connectingPulseRing
+            anchors.centerIn: parent
+            width: 160
+            height: 160
+            dotCount: 32
+            color: Qt.rgba(1, 1, 1, 0.3)
+            scale: 1.0
+            opacity: 0.5
+        }
+
+        ParallelAnimation {
+            id: connectingPulse
+            loops: Animation.Infinite
+            running: connectingLayer.visible
+            EasedAnimation {
+                target: connectingPulseRing; property: "scale"
+                from: 1.0; to: 1.4; duration: 1500; curve: Theme.easeOut
+            }
+            EasedAnimation {
+                target: connectingPulseRing; property: "opacity"
+                from: 0.5; to: 0; duration: 1500; curve: Theme.easeOut
+            }
+            // Each appearance pulses from the start values again.
+            onStopped: { connectingPulseRing.scale = 1.0; connectingPulseRing.opacity = 0.5 }
+        }
+    }
+
+    // Connected: a soft glow and a breathing ring.
+    Item {
+        id: connectedLayer
+        anchors.fill: parent
+        opacity: 0
+        scale: 0.8
+        visible: opacity > 0
+
+        states: State {
+            name: "shown"
+            when: root.isConnected
+            PropertyChanges { target: connectedLayer; opacity: 1; scale: 1 }
+        }
+        transitions: [
+            // Enters with a fade and a spring from 0.8; leaves with a plain fade at its full size.
+            Transition {
+                to: "shown"
+                SpringNumberAnimation { properties: "opacity,scale"; response: 0.5; dampingFraction: 0.6 }
+            },
+            Transition {
+                from: "shown"
+                SequentialAnimation {
+                    EasedAnimation { property: "opacity"; duration: 300 }
+                    PropertyAction { property: "scale" }
+                }
+            }
+        ]
+
+        // A soft white disc: a 200-point circle blurred by 20.
+        SymbolIcon {
+            anchors.centerIn: parent
+            width: 200
+            height: 200
+            name: "disc"
+            blur: 20
+            color: Qt.rgba(1, 1, 1, 0.1)
+        }
+
+        DottedCircleShape {
+            id: connectedRing
+            anchors.centerIn: parent
+            width: 160
+            height: 160
+            dotCount: 32
+            color: "white"
+            scale: 1.0
+        }
+
+        SequentialAnimation {
+            loops: Animation.Infinite
+            running: connectedLayer.visible
+            EasedAnimation { target: connectedRing; property: "scale"; from: 1.0; to: 1.05; duration: 2000 }
+            EasedAnimation { target: connectedRing; property: "scale"; from: 1.05; to: 1.0; duration: 2000 }
+            onStopped: connectedRing.scale = 1.0
+        }
+    }
+
+    // The power symbol.
+    Item {
+        id: symbol
+        anchors.centerIn: parent
+        width: 50
+        height: 50
+        scale: root.isConnected ? 1.1 : 1.0
+        Behavior on scale { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
+
+        // The white shadow while connected, behind the symbol.
+        SymbolIcon {
+            id: shadow
+            anchors.fill: parent
+            name: "power"
+            blur: 10
+            color: Qt.rgba(1, 1, 1, 0.8)
+            opacity: root.isConnected ? 1 : 0
+            visible: opacity > 0.01
+            Behavior on opacity { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
+        }
+        SymbolIcon {
+            id: powerIcon
+            anchors.fill: parent
+            name: "power"
+            color: root.isConnected ? "white" : Theme.gray
+            Behavior on color { SpringColorAnimation { response: 0.4; dampingFraction: 0.6 } }
+        }
+    }
+
+    // Only the circle inscribed in the frame takes taps.
+    MouseArea {
+        id: tapArea
+        anchors.fill: parent
+        onPressed: mouse => {
+            const dx = mouse.x - width / 2;
+            const dy = mouse.y - height / 2;
+            mouse.accepted = dx * dx + dy * dy <= (width / 2) * (width / 2);
+        }
+        onClicked: root.tap()
+    }
+
+    function tap() {
+        Haptics.mediumImpact();
+        root.action();
+    }
+
+    onIsConnectingChanged: isConnecting ? spinner.start() : spinner.stop()
+    Component.onCompleted: if (isConnecting) spinner.start()
+}

@@ -1,0 +1,323 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import BraskVPN
+
+// The home screen: over the dot-matrix rain, the header with the settings gear, the status line with
+// the remaining-time capsule, the power button, the information row and the server list. Plays a
+// staggered entrance with two light haptics the first time it is shown.
+Item {
+    id: root
+
+    // The shared models: the home view model (connection, servers, credit), the settings (language)
+    // and the ad view model, which only the earn-time screen uses.
+    property QtObject viewModel: null
+    property QtObject settingsViewModel: null
+    property QtObject adMenuViewModel: null
+
+    // Presentation flags of the settings and earn-time screens.
+    property bool showSettings: false
+    property bool showAdMenu: false
+    property real gearRotation: 0
+
+    // Entrance steps, each false until its moment and then true for good.
+    property bool entrancePlayed: false
+    property bool showAmbient: false
+    property bool showHeader: false
+    property bool showStatus: false
+    property bool showPower: false
+    property bool showCapsule: false
+    property bool showServerList: false
+
+    readonly property bool isConnected: viewModel ? viewModel.isConnected : false
+    readonly property bool isConnecting: viewModel ? viewModel.isConnecting : false
+    readonly property real remainingTime: viewModel ? viewModel.remainingTime : 0
+    readonly property string languageRaw: settingsViewModel ? settingsViewModel.selectedLanguageRaw : ""
+    readonly property real ambientOpacity: ambientOpacityNow()
+    readonly property string statusKey: isConnected ? "connected" : isConnecting ? "connecting" : "disconnected"
+    readonly property string statusText: Texts.text(statusKey, languageRaw)
+    readonly property color statusColor: statusColorOf(statusKey)
+    // The information row: an error message, else the selected server, else nothing.
+    readonly property string infoError: !viewModel ? ""
+                                        : viewModel.vpnErrorMessage !== "" ? viewModel.vpnErrorMessage
+                                        : viewModel.serverErrorMessage
+    readonly property var chipServer: viewModel && infoError === "" ? viewModel.selectedServer : null
+
+    readonly property alias rain: rain
+    readonly property alias powerButton: powerButton
+    readonly property alias timeDisplay: timeDisplay
+    readonly property alias serverList: serverList
+    readonly property alias statusLine: statusLine
+    readonly property alias gear: gear
+
+    // Emitted when the gear or the capsule asks for a screen this window does not have yet.
+    signal settingsRequested()
+    signal earnTimeRequested()
+
+    // Read from the sources, not from bindings that may not have caught up inside a change handler.
+    function ambientOpacityNow() {
+        return !showAmbient ? 0 : (viewModel && viewModel.isConnected) ? 0.7 : 0.4;
+    }
+
+    function statusColorOf(key) {
+        return key === "connected" ? Theme.green : key === "connecting" ? Theme.yellow : Theme.gray;
+    }
+
+    MatrixRainEffect {
+        id: rain
+        anchors.fill: parent
+        columnCount: 12
+        speedMultiplier: 0.3
+        globalOpacity: 0.15
+        opacity: 0
+    }
+    // The background fades in with the entrance and brightens while connected, each at its own pace.
+    EasedAnimation {
+        id: ambientFade
+        target: rain
+        property: "opacity"
+    }
+    function fadeAmbient(duration, curve) {
+        ambientFade.stop();
+        ambientFade.to = ambientOpacityNow();
+        ambientFade.duration = duration;
+        ambientFade.curve = curve;
+        ambientFade.start();
+    }
+    onShowAmbientChanged: fadeAmbient(800, Theme.easeOut)
+    onIsConnectedChanged: fadeAmbient(1000, Theme.easeInOut)
+
+    // Content: a column with two flexible spacers sharing what the fixed items leave.
+    Item {
+        id: content
+        anchors.fill: parent
+
+        readonly property real listHeight: 0.32 * height
+        readonly property real powerBlockHeight: powerButton.height + 40
+        readonly property real spacer: Math.max(0, (height - headerRow.height - statusBlock.height
+                                                    - powerBlockHeight - infoRow.height - listHeight) / 2)
+
+        // Header.
+        Item {
+            id: headerRow
+            y: 0
+            width: parent.width
+            height: Math.max(title.implicitHeight, gear.height) + 2 * Theme.padding + 20
+            opacity: root.showHeader ? 1 : 0
+            Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
+            property real shift: root.showHeader ? 0 : -15
+            Behavior on shift { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
+            transform: Translate { y: headerRow.shift }
+
+            Text {
+                id: title
+                x: Theme.padding
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.verticalCenterOffset: 10
+                text: "BRASK.VPN"
+                font: Texts.dotMatrix(24)
+                color: "white"
+            }
+
+            SymbolIcon {
+                id: gear
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.padding
+                anchors.verticalCenter: title.verticalCenter
+                width: 22
+                height: 22
+                name: "gearshape"
+                color: Theme.gray
+                rotation: root.gearRotation
+                Behavior on rotation { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
+
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -10
+                    onClicked: root.openSettings()
+                }
+            }
+        }
+
+        // Status block: the status line over the capsule, 80 points high.
+        Item {
+            id: statusBlock
+            y: headerRow.height + content.spacer
+            width: parent.width
+            height: 80
+            opacity: root.showStatus ? 1 : 0
+            scale: root.showStatus ? 1 : 0.9
+            property real blur: root.showStatus ? 0 : 4
+            Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
+            Behavior on scale { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
+            Behavior on blur { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
+            layer.enabled: blur > 0.05
+            layer.effect: FastBlur { radius: statusBlock.blur * 2 }
+
+            Column {
+                anchors.centerIn: parent
+                spacing: 8
+
+                StatusLine {
+                    id: statusLine
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    statusKey: root.statusKey
+                    text: root.statusText
+                    color: root.statusColor
+                    colorOf: root.statusColorOf
+                    languageRaw: root.languageRaw
+                }
+
+                TimeDisplayView {
+                    id: timeDisplay
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    isConnected: root.isConnected
+                    connectionDuration: root.viewModel ? root.viewModel.connectionDuration : 0
+                    formattedDuration: root.viewModel ? root.viewModel.formattedDuration : ""
+                    remainingTime: root.remainingTime
+                    readonly property bool hiddenWhileConnecting: root.isConnecting && !root.isConnected
+                    opacity: hiddenWhileConnecting ? 0 : 1
+                    scale: hiddenWhileConnecting ? 0.8 : 1
+                    Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
+                    Behavior on scale { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
+                    onWatchMore: root.openEarnTime()
+                }
+            }
+        }
+
+        // The power button with 20 points above and below.
+        PowerButton {
+            id: powerButton
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: statusBlock.y + statusBlock.height + 20
+            width: 220
+            height: 220
+            isConnected: root.isConnected
+            isConnecting: root.isConnecting
+            opacity: root.showPower ? 1 : 0
+            scale: root.showPower ? 1 : 0.7
+            Behavior on opacity { SpringNumberAnimation { response: 0.6; dampingFraction: 0.7 } }
+            Behavior on scale { SpringNumberAnimation { response: 0.6; dampingFraction: 0.7 } }
+            onAction: root.handlePowerTap()
+        }
+
+        // Information row: an error in red, or the selected server's chip.
+        Item {
+            id: infoRow
+            y: powerButton.y + powerButton.height + 20
+            width: parent.width
+            height: root.infoError !== "" ? errorText.implicitHeight + 2 * Theme.padding
+                  : root.chipServer ? chip.height : 0
+            opacity: root.showCapsule ? 1 : 0
+            Behavior on opacity { SpringNumberAnimation { response: 0.4; dampingFraction: 0.8 } }
+            property real shift: root.showCapsule ? 0 : 10
+            Behavior on shift { SpringNumberAnimation { response: 0.4; dampingFraction: 0.8 } }
+            transform: Translate { y: infoRow.shift }
+
+            Text {
+                id: errorText
+                visible: root.infoError !== ""
+                anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 2 * Theme.padding)
+                text: root.infoError
+                font: Texts.dotMatrix(12)
+                color: Theme.red
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+            }
+
+            Rectangle {
+                id: chip
+                visible: !errorText.visible && root.chipServer !== null && root.chipServer !== undefined
+                anchors.centerIn: parent
+                width: chipRow.implicitWidth + 32
+                height: chipRow.implicitHeight + 16
+                radius: height / 2
+                color: Qt.rgba(1, 1, 1, 0.1)
+
+                Row {
+                    id: chipRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.chipServer ? root.chipServer.flag : ""
+                        font: Texts.emoji(17)
+                        color: "white"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: root.chipServer ? root.chipServer.countryName : ""
+                        font: Texts.dotMatrix(16)
+                        color: "white"
+                    }
+                }
+            }
+        }
+
+        ServerListView {
+            id: serverList
+            y: parent.height - height
+            width: parent.width
+            height: content.listHeight
+            viewModel: root.viewModel
+            languageRaw: root.languageRaw
+            opacity: root.showServerList ? 1 : 0
+            Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
+            property real shift: root.showServerList ? 0 : 20
+            Behavior on shift { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
+            transform: Translate { y: serverList.shift }
+        }
+    }
+
+    function openSettings() {
+        gearRotation += 90;
+        showSettings = true;
+        settingsRequested();
+    }
+
+    function openEarnTime() {
+        showAdMenu = true;
+        earnTimeRequested();
+    }
+
+    function handlePowerTap() {
+        if (isConnected || remainingTime > 0) {
+            viewModel.toggleConnection();
+        } else {
+            Haptics.warningNotification();
+            openEarnTime();
+        }
+    }
+
+    // The entrance: every step scheduled at once, each delay counted from the start.
+    Timer { id: headerStep; interval: 50; onTriggered: root.showHeader = true }
+    Timer { id: statusStep; interval: 150; onTriggered: root.showStatus = true }
+    Timer {
+        id: powerStep
+        interval: 250
+        onTriggered: {
+            root.showPower = true;
+            Haptics.lightImpact();
+        }
+    }
+    Timer { id: secondHapticStep; interval: 350; onTriggered: Haptics.lightImpact() }
+    Timer { id: capsuleStep; interval: 450; onTriggered: root.showCapsule = true }
+    Timer { id: listStep; interval: 500; onTriggered: root.showServerList = true }
+
+    function playEntrance() {
+        if (entrancePlayed)
+            return;
+        entrancePlayed = true;
+        showAmbient = true;
+        for (const step of [headerStep, statusStep, powerStep, secondHapticStep, capsuleStep, listStep])
+            step.start();
+    }
+
+    // The entrance starts with the first frame on screen, so none of it plays before it can be seen.
+    Connections {
+        target: root.Window.window
+        enabled: !root.entrancePlayed
+        function onFrameSwapped() { root.playEntrance() }
+    }
+    Component.onCompleted: if (!root.Window.window) Qt.callLater(playEntrance)
+}

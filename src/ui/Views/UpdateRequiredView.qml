@@ -1,0 +1,403 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import BraskVPN
+
+// The blocking screen of the mandatory-update gate: the installed and the new version and one button
+// that opens the download address. It takes every touch and has no way to close. Its texts are fixed
+// and do not follow the interface language.
+Item {
+    id: root
+
+    property string currentVersion: ""
+    property string latestVersion: ""
+    property url downloadURL
+
+    property bool appeared: false
+    property bool glowPulse: false
+    property bool arrowOffset: false
+    property real scanLine: -200
+
+    readonly property alias downloadButton: downloadButton
+
+    // Swallows every touch so nothing below can be used.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: wheel => wheel.accepted = true
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "black"
+    }
+
+    MatrixRainEffect {
+        anchors.fill: parent
+        columnCount: 12
+        speedMultiplier: 0.18
+        globalOpacity: 0.06
+    }
+
+    // The scan line sweeping down the screen.
+    Rectangle {
+        width: parent.width
+        height: 120
+        y: (parent.height - height) / 2 + root.scanLine
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.025) }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+
+    component VersionColumn: Column {
+        property string label
+        property string version
+        property real versionOpacity: 1
+        property string versionObjectName
+        spacing: 5
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: parent.label
+            font: { const f = Texts.dotMatrix(9); f.letterSpacing = 2; return f; }
+            color: "white"
+            opacity: 0.3
+        }
+        Text {
+            objectName: parent.versionObjectName
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: parent.version === "" ? "\u2014" : parent.version
+            font: Texts.dotMatrix(22)
+            color: "white"
+            opacity: parent.versionOpacity
+        }
+    }
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        width: parent.width
+        spacing: 0
+
+        Text {
+            id: title
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "BRASK.VPN"
+            font: Texts.dotMatrix(28)
+            color: "white"
+            opacity: 0
+            transform: Translate { id: titleShift; y: -10 }
+        }
+
+        Item { width: 1; height: 48 }
+
+        // The icon: a ring, a disc with a soft shadow and the up arrow, all on one centre.
+        Item {
+            id: icon
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 110
+            height: 110
+            opacity: 0
+            scale: 0.6
+
+            Rectangle {
+                anchors.centerIn: parent
+                width: 110
+                height: 110
+                radius: 55
+                color: "transparent"
+                border.width: 1
+                border.color: "white"
+                opacity: root.glowPulse ? 0.18 : 0.06
+                scale: root.glowPulse ? 1.06 : 1.0
+                Behavior on opacity { EasedAnimation { duration: 2200 } }
+                Behavior on scale { EasedAnimation { duration: 2200 } }
+            }
+
+            Rectangle {
+                id: disc
+                anchors.centerIn: parent
+                width: 96
+                height: 96
+                radius: 48
+                color: Qt.rgba(1, 1, 1, 0.04)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.12)
+                layer.enabled: true
+                layer.effect: DropShadow {
+                    radius: root.glowPulse ? 28 : 10
+                    samples: 57
+                    color: Qt.rgba(1, 1, 1, root.glowPulse ? 0.25 : 0.06)
+                    transparentBorder: true
+                    Behavior on radius { EasedAnimation { duration: 2200 } }
+                    Behavior on color { ColorAnimation { duration: 2200 } }
+                }
+            }
+
+            SymbolIcon {
+                id: arrow
+                anchors.centerIn: parent
+                anchors.verticalCenterOffset: root.arrowOffset ? -3 : 3
+                width: 40
+                height: 40
+                name: "arrow.up.circle"
+                color: "white"
+                layer.enabled: true
+                layer.effect: DropShadow {
+                    radius: 6
+                    samples: 13
+                    color: Qt.rgba(1, 1, 1, 0.5)
+                    transparentBorder: true
+                }
+                Behavior on anchors.verticalCenterOffset { EasedAnimation { duration: 1400 } }
+            }
+        }
+
+        Item { width: 1; height: 36 }
+
+        Column {
+            id: badge
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 6
+            opacity: 0
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "ОБНОВЛЕНИЕ"
+                font: Texts.dotMatrix(24)
+                color: "white"
+            }
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "REQUIRED UPDATE"
+                font: { const f = Texts.dotMatrix(12); f.letterSpacing = 2; return f; }
+                color: "white"
+                opacity: 0.28
+            }
+        }
+
+        Item { width: 1; height: 36 }
+
+        Row {
+            id: versions
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 24
+            opacity: 0
+            VersionColumn {
+                anchors.verticalCenter: parent.verticalCenter
+                label: "ТЕКУЩАЯ"
+                version: root.currentVersion
+                versionObjectName: "currentVersionText"
+                versionOpacity: 0.35
+            }
+            SymbolIcon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 14
+                height: 14
+                name: "arrow.right"
+                color: Qt.rgba(1, 1, 1, 0.25)
+            }
+            VersionColumn {
+                anchors.verticalCenter: parent.verticalCenter
+                label: "НОВАЯ"
+                version: root.latestVersion
+                versionObjectName: "latestVersionText"
+            }
+        }
+
+        Item { width: 1; height: 28 }
+
+        Rectangle {
+            id: divider
+            x: 44
+            width: parent.width - 88
+            height: 1
+            color: Qt.rgba(1, 1, 1, 0.07)
+            opacity: 0
+        }
+
+        Item { width: 1; height: 32 }
+
+        Column {
+            id: message
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 10
+            opacity: 0
+            Repeater {
+                model: ["Для продолжения работы", "необходимо обновить приложение"]
+                Text {
+                    required property string modelData
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    // The dot-matrix face draws Cyrillic full-width: long lines wrap rather than run off.
+                    width: Math.min(implicitWidth, column.width - 32)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    text: modelData
+                    font: Texts.dotMatrix(14)
+                    color: "white"
+                    opacity: 0.5
+                }
+            }
+        }
+
+        Item { width: 1; height: 44 }
+
+        Item {
+            id: downloadButton
+            x: 32
+            width: parent.width - 64
+            height: buttonRow.implicitHeight + 40
+            opacity: 0
+            scale: 0.9
+
+            Rectangle {
+                id: buttonFace
+                anchors.fill: parent
+                radius: 14
+                color: "white"
+                layer.enabled: true
+                layer.effect: DropShadow {
+                    radius: root.glowPulse ? 24 : 12
+                    samples: 49
+                    color: Qt.rgba(1, 1, 1, root.glowPulse ? 0.35 : 0.15)
+                    transparentBorder: true
+                    Behavior on radius { EasedAnimation { duration: 2200 } }
+                    Behavior on color { ColorAnimation { duration: 2200 } }
+                }
+            }
+
+            Row {
+                id: buttonRow
+                anchors.centerIn: parent
+                spacing: 12
+                SymbolIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 18
+                    height: 18
+                    name: "arrow.down.to.line"
+                    color: "black"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "СКАЧАТЬ ОБНОВЛЕНИЕ"
+                    font: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
+                    color: "black"
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                onPressed: buttonFace.opacity = 0.8
+                onReleased: buttonFace.opacity = 1
+                onCanceled: buttonFace.opacity = 1
+                onClicked: root.download()
+            }
+        }
+
+        Item { width: 1; height: 16 }
+
+        Text {
+            id: footer
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: Math.min(implicitWidth, column.width - 32)
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: "Приложение заблокировано до обновления"
+            font: Texts.dotMatrix(11)
+            color: "white"
+            opacity: 0
+        }
+    }
+
+    function download() {
+        Haptics.successNotification();
+        UrlOpener.open(downloadURL);
+    }
+
+    // Entrance: each item comes in with its own delay and motion.
+    ParallelAnimation {
+        id: entrance
+        SequentialAnimation {
+            PauseAnimation { duration: 50 }
+            ParallelAnimation {
+                SpringNumberAnimation { target: title; property: "opacity"; to: 1; response: 0.6; dampingFraction: 0.8 }
+                SpringNumberAnimation { target: titleShift; property: "y"; to: 0; response: 0.6; dampingFraction: 0.8 }
+            }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 120 }
+            ParallelAnimation {
+                SpringNumberAnimation { target: icon; property: "opacity"; to: 1; response: 0.65; dampingFraction: 0.7 }
+                SpringNumberAnimation { target: icon; property: "scale"; to: 1; response: 0.65; dampingFraction: 0.7 }
+            }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 220 }
+            EasedAnimation { target: badge; property: "opacity"; to: 1; duration: 500; curve: Theme.easeOut }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 300 }
+            EasedAnimation { target: versions; property: "opacity"; to: 1; duration: 500; curve: Theme.easeOut }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 360 }
+            EasedAnimation { target: divider; property: "opacity"; to: 1; duration: 500; curve: Theme.easeOut }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 400 }
+            EasedAnimation { target: message; property: "opacity"; to: 1; duration: 500; curve: Theme.easeOut }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 460 }
+            ParallelAnimation {
+                SpringNumberAnimation { target: downloadButton; property: "opacity"; to: 1; response: 0.55; dampingFraction: 0.75 }
+                SpringNumberAnimation { target: downloadButton; property: "scale"; to: 1; response: 0.55; dampingFraction: 0.75 }
+            }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 520 }
+            EasedAnimation { target: footer; property: "opacity"; to: 1; duration: 500; curve: Theme.easeOut }
+        }
+    }
+
+    // Continuous motion: the glow breathes, the arrow bobs, the scan line sweeps.
+    SequentialAnimation {
+        id: glowLoop
+        PauseAnimation { duration: 600 }
+        SequentialAnimation {
+            loops: Animation.Infinite
+            PropertyAction { target: root; property: "glowPulse"; value: true }
+            PauseAnimation { duration: 2200 }
+            PropertyAction { target: root; property: "glowPulse"; value: false }
+            PauseAnimation { duration: 2200 }
+        }
+    }
+    SequentialAnimation {
+        id: arrowLoop
+        PauseAnimation { duration: 800 }
+        SequentialAnimation {
+            loops: Animation.Infinite
+            PropertyAction { target: root; property: "arrowOffset"; value: true }
+            PauseAnimation { duration: 1400 }
+            PropertyAction { target: root; property: "arrowOffset"; value: false }
+            PauseAnimation { duration: 1400 }
+        }
+    }
+    SequentialAnimation {
+        id: scanLoop
+        PauseAnimation { duration: 1000 }
+        NumberAnimation {
+            target: root; property: "scanLine"; from: -200; to: root.height + 100
+            duration: 4500; loops: Animation.Infinite
+        }
+    }
+
+    Component.onCompleted: {
+        appeared = true;
+        entrance.start();
+        glowLoop.start();
+        arrowLoop.start();
+        scanLoop.start();
+    }
+}

@@ -1,0 +1,33 @@
+#include "TextsFacade.h"
+
+#include "models/DotMatrixFont.h"
+#include "models/LocalizedText.h"
+
+#include <cmath>
+
+QString TextsFacade::text(const QString& key, const QString& languageRaw)
+{
+    return localizedText(key, languageRaw);
+}
+
+QFont TextsFacade::dotMatrix(double size)
+{
+    QFont font = dotMatrixFont(size);
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    return font;
+}
+
+QFont TextsFacade::system(double size, int weight)
+{
+    QFont font;
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QFont TextsFacade::emoji(double size)
+{
+    QFont font = system(size);
+    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    return font;
+}

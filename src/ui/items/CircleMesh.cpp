@@ -1,0 +1,105 @@
+#include "CircleMesh.h"
+
+#include <QSGVertexColorMaterial>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+constexpr double kTwoPi = 6.283185307179586;
+constexpr double kRim = 0.5; // half the width of the fading rim
+
+QSGGeometry::ColoredPoint2D vertex(double x, double y, uchar r, uchar g, uchar b, uchar a)
+{
+    QSGGeometry::ColoredPoint2D v;
+    v.set(float(x), float(y), r, g, b, a);
+    return v;
+}
+} // namespace
+
+void CircleMesh::clear()
+{
+    m_vertices.clear();
+    m_indices.clear();
+}
+
+void CircleMesh::reserve(int circles)
+{
+    m_vertices.reserve(size_t(circles) * 25);
+    m_indices.reserve(size_t(circles) * 108);
+}
+
+int CircleMesh::segmentsFor(double radius)
+{
+    if (radius < 2.0)
+        return 8;
+    if (radius < 6.0)
+        return 12;
+    return std::clamp(int(radius * 2), 16, 64);
+}
+
+void CircleMesh::addCircle(QPointF centre, double radius, const QColor& colour, double opacity)
+{
+    const double alpha = std::clamp(colour.alphaF() * opacity, 0.0, 1.0);
+    if (radius <= 0 || alpha <= 0)
+        return;
+    const uchar a = uchar(std::lround(alpha * 255));
+    const uchar r = uchar(std::lround(colour.redF() * alpha * 255));
+    const uchar g = uchar(std::lround(colour.greenF() * alpha * 255));
+    const uchar b = uchar(std::lround(colour.blueF() * alpha * 255));
+
+    // Below a pixel across the solid core shrinks to a point and the rim carries the coverage.
+    const double inner = std::max(radius - kRim, 0.0);
+    const double outer = radius + kRim;
+    const double coreAlpha = radius >= kRim * 2 ? 1.0 : radius / (kRim * 2);
+    const uchar ca = uchar(std::lround(a * coreAlpha));
+    const uchar cr = uchar(std::lround(r * coreAlpha));
+    const uchar cg = uchar(std::lround(g * coreAlpha));
+    const uchar cb = uchar(std::lround(b * coreAlpha));
+
+    const int n = segmentsFor(radius);
+    const quint32 base = quint32(m_vertices.size());
+    m_vertices.push_back(vertex(centre.x(), centre.y(), cr, cg, cb, ca));
+    for (int k = 0; k < n; ++k) {
+        const double angle = kTwoPi * k / n;
+        const double c = std::cos(angle);
+        const double s = std::sin(angle);
+        m_vertices.push_back(vertex(centre.x() + inner * c, centre.y() + inner * s, cr, cg, cb, ca));
+        m_vertices.push_back(vertex(centre.x() + outer * c, centre.y() + outer * s, 0, 0, 0, 0));
+    }
+    for (int k = 0; k < n; ++k) {
+        const quint32 in0 = base + 1 + 2 * quint32(k);
+        const quint32 out0 = in0 + 1;
+        const quint32 in1 = base + 1 + 2 * quint32((k + 1) % n);
+        const quint32 out1 = in1 + 1;
+        m_indices.insert(m_indices.end(), {base, in0, in1, in0, out0, in1, in1, out0, out1});
+    }
+}
+
+QSGGeometry* CircleMesh::createGeometry()
+{
+    auto* geometry =
+        new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0, 0, QSGGeometry::UnsignedIntType);
+    geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+    return geometry;
+}
+
+QSGGeometryNode* CircleMesh::createNode()
+{
+    auto* node = new QSGGeometryNode;
+    node->setGeometry(createGeometry());
+    node->setFlag(QSGNode::OwnsGeometry);
+    node->setMaterial(new QSGVertexColorMaterial);
+    node->setFlag(QSGNode::OwnsMaterial);
+    return node;
+}
+
+void CircleMesh::writeTo(QSGGeometry& geometry) const
+{
+    geometry.allocate(vertexCount(), indexCount());
+    if (!m_vertices.empty())
+        std::memcpy(geometry.vertexDataAsColoredPoint2D(), m_vertices.data(),
+                    m_vertices.size() * sizeof(QSGGeometry::ColoredPoint2D));
+    if (!m_indices.empty())
+        std::memcpy(geometry.indexDataAsUInt(), m_indices.data(), m_indices.size() * sizeof(quint32));
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QQuickItem>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// One of the bundled symbols (icons/<name>.svg, drawn white) in a colour, optionally blurred into a soft
+// glow that spreads `blur` points beyond the item. Rendered once per size, colour and blur into a plain
+// texture: no shader effect, so a still icon costs one textured quad a frame.
+class SymbolIcon : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(double blur READ blur WRITE setBlur NOTIFY blurChanged)
+
+public:
+    explicit SymbolIcon(QQuickItem* parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    double blur() const { return m_blur; }
+    void setBlur(double blur);
+
+    // The symbol's white shape at `size` pixels, `padding` pixels of room on every side, blurred by
+    // `blurRadius` pixels; null when there is no such symbol.
+    static QImage renderMask(const QString& name, QSize size, int padding, double blurRadius);
+    // `mask` with every pixel's colour replaced by `color`, its alpha scaled by the mask's.
+    static QImage tinted(const QImage& mask, const QColor& color);
+
+signals:
+    void nameChanged();
+    void colorChanged();
+    void blurChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    void invalidateMask();
+
+    QString m_name;
+    QColor m_color = Qt::white;
+    double m_blur = 0;
+    QImage m_mask; // cached white shape for the current name, size and blur
+    bool m_maskDirty = true;
+    bool m_imageDirty = true;
+};

@@ -1,0 +1,88 @@
+// Renders the home screen in one state (off, connecting or connected) to a PNG. Needs a platform with
+// OpenGL for blur and shadow (xcb under Xvfb with Mesa), which tools/screenshots.sh provides.
+#include "ScreenshotHomeModel.h"
+
+#include "models/DotMatrixFont.h"
+#include "platform/Deployment.h"
+#include "services/SubscriptionService.h"
+#include "viewmodels/SettingsViewModel.h"
+
+#include <QCommandLineParser>
+#include <QCoro/QCoroTask>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
+
+int main(int argc, char* argv[])
+{
+    QGuiApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Renders the home screen in one state to a PNG."));
+    parser.addHelpOption();
+    const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("off, connecting or connected."),
+                                         QStringLiteral("state"), QStringLiteral("off"));
+    const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
+                                       QStringLiteral("file"));
+    const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Milliseconds to animate first."),
+                                         QStringLiteral("ms"), QStringLiteral("2500"));
+    const QCommandLineOption creditOption(QStringLiteral("credit"), QStringLiteral("Remaining seconds shown."),
+                                          QStringLiteral("seconds"), QStringLiteral("900"));
+    parser.addOptions({stateOption, outOption, delayOption, creditOption});
+    parser.process(app);
+    if (!parser.isSet(outOption)) {
+        qCritical("screenshot: --out is required");
+        return 2;
+    }
+    const QString stateName = parser.value(stateOption);
+    using State = ScreenshotHomeModel::State;
+    State state;
+    if (stateName == QLatin1String("off"))
+        state = State::Off;
+    else if (stateName == QLatin1String("connecting"))
+        state = State::Connecting;
+    else if (stateName == QLatin1String("connected"))
+        state = State::Connected;
+    else {
+        qCritical("screenshot: unknown state %s", qPrintable(stateName));
+        return 2;
+    }
+
+    installDotMatrixFallback();
+
+    // The built-in servers with latencies as the probe would have measured them.
+    SubscriptionService subscriptions(platform::Deployment::load());
+    QList<ServerModel> servers{ServerModel::autoEntry()};
+    servers += QCoro::waitFor(subscriptions.fetchServers());
+    const int pings[] = {0, 38, 112};
+    for (int i = 1; i < servers.size() && i < 3; ++i)
+        servers[i].setPing(pings[i]);
+
+    ScreenshotHomeModel home(servers, state == State::Off ? 0 : 1, state, parser.value(creditOption).toDouble());
+    SettingsViewModel settings;
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    engine.setInitialProperties({{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(&home)},
+                                 {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)}});
+    engine.load(QUrl(QStringLiteral("qrc:/screenshot/Shot.qml")));
+    if (engine.rootObjects().isEmpty())
+        return 1;
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+
+    const QString out = parser.value(outOption);
+    int rc = 0;
+    QTimer::singleShot(parser.value(delayOption).toInt(), &app, [&] {
+        const QImage image = window->grabWindow();
+        if (image.isNull() || !image.save(out)) {
+            qCritical("screenshot: cannot write %s", qPrintable(out));
+            rc = 1;
+        }
+        app.quit();
+    });
+    app.exec();
+    return rc;
+}

@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Renders the home screen off, connecting and connected to docs/screenshots/*.png. Blur and shadow need
+# OpenGL, which the offscreen platform lacks, so this runs the app's renderer on a private Xvfb display
+# with Mesa's software OpenGL. Usage: tools/screenshots.sh [build dir] [output dir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+out=${2:-docs/screenshots}
+tool="$build/tools/screenshot/braskvpn-screenshot"
+[ -x "$tool" ] || { echo "screenshots: build first ($tool missing)" >&2; exit 1; }
+mkdir -p "$out"
+
+# A display number nobody uses; Xvfb is stopped however this script ends.
+display=$(( 90 + RANDOM % 400 ))
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+# The demo's own root, so rendering never touches the user's settings.
+root=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; rm -rf "$root"' EXIT
+
+# Connecting is caught mid-spin, with the pulse ring out; the others once every motion has settled.
+for state in off connecting connected; do
+  delay=${SCREENSHOT_DELAY_MS:-2500}
+  [ "$state" = connecting ] && delay=${SCREENSHOT_DELAY_MS:-1700}
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
+    BRASKVPN_ROOT="$root" "$tool" --state "$state" --delay "$delay" --out "$out/home-$state.png"
+  echo "screenshots: $out/home-$state.png"
+done
