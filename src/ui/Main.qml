@@ -46,9 +46,12 @@ Window {
         }
     }
 
-    HouseAdOverlay {
+    // Built only while an ad is on screen: its texts and rain cost memory the home screen does not need.
+    Loader {
         anchors.fill: parent
         z: 200
+        active: AdOverlayPresenter.presenting
+        sourceComponent: HouseAdOverlay {}
     }
 
     Component.onCompleted: scene.updateChecker.startCheck()

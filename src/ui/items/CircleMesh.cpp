@@ -2,6 +2,7 @@
 
 #include <QSGVertexColorMaterial>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -14,6 +15,28 @@ QSGGeometry::ColoredPoint2D vertex(double x, double y, uchar r, uchar g, uchar b
     QSGGeometry::ColoredPoint2D v;
     v.set(float(x), float(y), r, g, b, a);
     return v;
+}
+
+struct UnitPoint {
+    double c;
+    double s;
+};
+
+// The rim directions of an n-segment circle, computed once per n: the rain rebuilds hundreds of circles
+// every frame.
+const std::vector<UnitPoint>& unitCircle(int n)
+{
+    static const std::array<std::vector<UnitPoint>, 65> tables = [] {
+        std::array<std::vector<UnitPoint>, 65> t;
+        for (int count = 1; count < int(t.size()); ++count) {
+            for (int k = 0; k < count; ++k) {
+                const double angle = kTwoPi * k / count;
+                t[size_t(count)].push_back({std::cos(angle), std::sin(angle)});
+            }
+        }
+        return t;
+    }();
+    return tables[size_t(n)];
 }
 } // namespace
 
@@ -60,10 +83,7 @@ void CircleMesh::addCircle(QPointF centre, double radius, const QColor& colour, 
     const int n = segmentsFor(radius);
     const quint32 base = quint32(m_vertices.size());
     m_vertices.push_back(vertex(centre.x(), centre.y(), cr, cg, cb, ca));
-    for (int k = 0; k < n; ++k) {
-        const double angle = kTwoPi * k / n;
-        const double c = std::cos(angle);
-        const double s = std::sin(angle);
+    for (const auto& [c, s] : unitCircle(n)) {
         m_vertices.push_back(vertex(centre.x() + inner * c, centre.y() + inner * s, cr, cg, cb, ca));
         m_vertices.push_back(vertex(centre.x() + outer * c, centre.y() + outer * s, 0, 0, 0, 0));
     }
