@@ -232,9 +232,13 @@ TestCase {
     }
     function test_screenReaderNamesEveryControl(data) {
         const view = make({ remainingTime: 100 }, data.language);
-        tryCompare(view, "showServerList", true);
-        tryCompare(view.serverList.rows.itemAt(2), "appeared", true);
+        // Faded-out items are invisible to a screen reader: wait for the whole entrance.
+        tryCompare(view.serverList, "opacity", 1);
+        for (let i = 0; i < 3; ++i)
+            tryCompare(view.serverList.rows.itemAt(i), "opacity", 1);
         view.viewModel.selectServer(1);
+        tryCompare(view.chipServer, "countryName", "NETHERLANDS");
+        tryCompare(view.powerButton, "opacity", 1);
         const tree = named(view);
         // Reading order: header, status, capsule, power button, information row, list.
         const order = [tree.find(Accessible.Button, data.settings),

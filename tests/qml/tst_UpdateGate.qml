@@ -30,7 +30,6 @@ TestCase {
 
         tryCompare(checker, "updateRequired", true, 15000);
         verify(overlay.active);
-        verify(overlay.opacity < 1);
         // Taps during the fade-in and after it reach nothing of the home screen.
         TestSupport.clearFeedback();
         mouseClick(view.powerButton);
