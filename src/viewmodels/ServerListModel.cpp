@@ -13,28 +13,21 @@ QVariant ServerListModel::data(const QModelIndex& index, int role) const
         return {};
     const ServerModel& server = m_servers.at(index.row());
     switch (role) {
-    case IdRole:
-        return server.idString();
-    case FlagRole:
-        return server.flag();
+    case IdRole: return server.idString();
+    case FlagRole: return server.flag();
     case CountryNameRole:
-    case Qt::DisplayRole:
-        return server.countryName();
-    case PingRole:
-        return server.ping();
-    case IsAutoRole:
-        return server.isAuto();
-    case ServerRole:
-        return QVariant::fromValue(server);
-    default:
-        return {};
+    case Qt::DisplayRole: return server.countryName();
+    case PingRole: return server.ping();
+    case IsAutoRole: return server.isAuto();
+    case ServerRole: return QVariant::fromValue(server);
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> ServerListModel::roleNames() const
 {
-    return {{IdRole, "serverId"},   {FlagRole, "flag"},     {CountryNameRole, "countryName"},
-            {PingRole, "ping"},     {IsAutoRole, "isAuto"}, {ServerRole, "server"}};
+    return {{IdRole, "serverId"}, {FlagRole, "flag"},     {CountryNameRole, "countryName"},
+            {PingRole, "ping"},   {IsAutoRole, "isAuto"}, {ServerRole, "server"}};
 }
 
 int ServerListModel::indexOfId(const QString& id) const

@@ -56,7 +56,6 @@ private slots:
     void recordNameChange();
 
 public:
-
 private:
     QStringList m_adEvents;
     TestRoot* m_root = nullptr;

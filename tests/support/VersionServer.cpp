@@ -42,9 +42,8 @@ QString VersionServer::fixture(const QString& name)
 
 QByteArray VersionServer::policy(const QString& minimum, const QString& download)
 {
-    return QJsonDocument(QJsonObject{{"latest_version", "3.1.4"},
-                                     {"minimum_required", minimum},
-                                     {"download_url", download}})
+    return QJsonDocument(
+               QJsonObject{{"latest_version", "3.1.4"}, {"minimum_required", minimum}, {"download_url", download}})
         .toJson(QJsonDocument::Compact);
 }
 
