@@ -47,7 +47,11 @@ Item {
         Behavior on border.color { ColorAnimation { duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOut } }
     }
 
-    FocusRing { visible: root.keyboardCurrent }
+    // Drawn on the row's edge: the list clips anything outside its rows.
+    FocusRing {
+        margin: 0
+        visible: root.keyboardCurrent
+    }
 
     Item {
         id: content
