@@ -2,6 +2,7 @@
 
 #include "platform/Feedback.h"
 #include "platform/ads/AdOverlayPresenter.h"
+#include "platform/ads/AdSdk.h"
 #include "services/TimeManager.h"
 
 QStringList QmlTestSupport::feedbackEvents() const
@@ -37,4 +38,32 @@ bool QmlTestSupport::presentAd(const QString& title, int seconds)
 void QmlTestSupport::setCredit(double seconds)
 {
     TimeManager::shared().setRemainingTime(seconds);
+}
+
+double QmlTestSupport::credit() const
+{
+    return TimeManager::shared().remainingTime();
+}
+
+void QmlTestSupport::serveHouseAds(int seconds)
+{
+    using namespace platform::ads;
+    AdSdk::initialize(QStringLiteral("qml-test-key"), kAdKindRewardedVideo);
+    HouseAdSettings settings;
+    settings.loadDelay = std::chrono::milliseconds(0);
+    settings.durationSeconds = seconds;
+    AdSdk::provider().setSettings(settings);
+    KeyWindow::setRootPresenter(&AdOverlayPresenter::instance());
+}
+
+void QmlTestSupport::recordAdsToday(int count)
+{
+    TimeManager& store = TimeManager::shared();
+    store.keychainWrite(TimeManager::kDailyAdCountKey, QString::number(count));
+    store.keychainWrite(TimeManager::kDailyAdDateKey, store.todayString());
+}
+
+int QmlTestSupport::adsToday() const
+{
+    return int(TimeManager::shared().dailyAdCount());
 }

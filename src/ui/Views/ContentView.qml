@@ -280,6 +280,21 @@ Item {
         earnTimeRequested();
     }
 
+    // The earn-time screen as a full-screen cover: a new screen each time it opens, gone when it closes.
+    Loader {
+        id: adMenuCover
+        anchors.fill: parent
+        z: 10
+        active: root.showAdMenu
+        sourceComponent: AdMenuView {
+            adMenuViewModel: root.adMenuViewModel
+            settingsViewModel: root.settingsViewModel
+            homeViewModel: root.viewModel
+            onDismissRequested: root.showAdMenu = false
+        }
+    }
+    readonly property alias adMenuCover: adMenuCover
+
     function handlePowerTap() {
         if (isConnected || remainingTime > 0) {
             viewModel.toggleConnection();
