@@ -167,7 +167,6 @@ FocusScope {
                 id: closeButton
                 anchors.verticalCenter: parent.verticalCenter
                 accessibleName: "Close"
-                focus: true
                 onClicked: root.close()
             }
 
@@ -208,12 +207,14 @@ FocusScope {
                     scale: root.heroScale * root.heroBreathScale
                     Accessible.ignored: true
 
-                    RadialGradient {
-                        anchors.fill: parent
-                        gradient: Gradient {
-                            GradientStop { position: 0.2; color: Qt.rgba(1, 1, 1, 0.08) }
-                            GradientStop { position: 1.0; color: "transparent" }
-                        }
+                    // A faint white glow, brightest inside 20 points and gone at 100.
+                    SymbolIcon {
+                        anchors.centerIn: parent
+                        width: 80
+                        height: 80
+                        name: "disc"
+                        blur: 40
+                        color: Qt.rgba(1, 1, 1, 0.08)
                     }
                     DottedCircleShape {
                         anchors.centerIn: parent
