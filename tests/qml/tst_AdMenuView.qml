@@ -225,6 +225,15 @@ TestCase {
         const view = open();
         const screen = screenOf(view);
         waitForEntrance(screen);
+        // The home screen draws nothing under the screen, but shows while the screen is dragged.
+        verify(!view.rain.visible);
+        mousePress(view, 195, 200);
+        mouseMove(view, 195, 230);
+        mouseMove(view, 195, 260);
+        verify(view.rain.visible);
+        mouseRelease(view, 195, 260);
+        tryVerify(() => !view.rain.visible);
+
         drag(view, 150);
         verify(view.showAdMenu);
         compare(screen.drag.lastTranslation, 150);

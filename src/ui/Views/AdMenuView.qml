@@ -36,6 +36,8 @@ FocusScope {
     readonly property string errorMessage: adMenuViewModel ? adMenuViewModel.errorMessage : ""
     readonly property int adsInTier: ({ tier1: 1, tier2: 2, tier3: 4 })[selectedTier] || 0
     readonly property string errorText: errorTextOf(errorMessage)
+    // Nothing beneath shows (the presenter may stop drawing it) until a drag moves the screen down.
+    readonly property bool coversWholeWindow: drag.offset <= 0
 
     readonly property real outerRingRotation: 360 * ((timeline.time / 30) % 1)
     readonly property real innerRingRotation: -360 * ((timeline.time / 20) % 1)

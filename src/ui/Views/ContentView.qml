@@ -294,6 +294,10 @@ Item {
         }
     }
     readonly property alias adMenuCover: adMenuCover
+    // Under a cover that hides it the home screen draws nothing; a drag of the cover shows it again.
+    readonly property bool coveredByAdMenu: adMenuCover.item !== null && adMenuCover.item.coversWholeWindow
+    Binding { target: content; property: "visible"; value: false; when: root.coveredByAdMenu }
+    Binding { target: rain; property: "visible"; value: false; when: root.coveredByAdMenu }
 
     function handlePowerTap() {
         if (isConnected || remainingTime > 0) {
