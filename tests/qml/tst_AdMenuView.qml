@@ -127,6 +127,26 @@ TestCase {
         verify(cards.itemAt(1).activeFocus);
     }
 
+    // Tab walks the screen's controls in reading order and never leaves it for the home screen beneath.
+    function test_tabStaysOnTheScreen() {
+        const view = open();
+        const screen = screenOf(view);
+        waitForEntrance(screen);
+        const seen = [];
+        for (let i = 0; i < 6; ++i) {
+            keyClick(Qt.Key_Tab);
+            const item = screen.Window.activeFocusItem;
+            verify(screen.isInside(item), "focus left the screen");
+            seen.push(item === screen.closeButton ? "close" : item === screen.watchButton ? "watch"
+                      : item.tier !== undefined ? item.tier : "other");
+        }
+        compare(seen, ["close", "tier1", "tier2", "tier3", "watch", "close"]);
+        keyClick(Qt.Key_Backtab);
+        compare(screen.Window.activeFocusItem, screen.watchButton);
+        keyClick(Qt.Key_Space);
+        compare(view.adMenuViewModel.runs, ["tier2"]);
+    }
+
     function test_entrance() {
         const view = open();
         view.showAdMenu = false;
