@@ -96,7 +96,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("home, earn, bare, dots, tick or particles."),
+    const QCommandLineOption modeOption(QStringLiteral("mode"),
+                                        QStringLiteral("home, earn, bare, dots, tick or particles."),
                                         QStringLiteral("mode"), QStringLiteral("home"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured seconds."),
                                            QStringLiteral("s"), QStringLiteral("10"));

@@ -22,10 +22,11 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders the home screen in one state to a PNG."));
+    parser.setApplicationDescription(QStringLiteral("Renders the home screen, or the earn-time screen over it, in one state to a PNG."));
     parser.addHelpOption();
-    const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("off, connecting, connected, earn, earn-progress or earn-reward."),
-                                         QStringLiteral("state"), QStringLiteral("off"));
+    const QCommandLineOption stateOption(
+        QStringLiteral("state"), QStringLiteral("off, connecting, connected, earn, earn-progress or earn-reward."),
+        QStringLiteral("state"), QStringLiteral("off"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                        QStringLiteral("file"));
     const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Milliseconds to animate first."),
