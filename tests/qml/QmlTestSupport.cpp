@@ -5,6 +5,7 @@
 
 #include "platform/Feedback.h"
 #include "platform/ads/AdOverlayPresenter.h"
+#include "platform/ads/AdSdk.h"
 #include "services/TimeManager.h"
 
 #include <QAccessible>
@@ -175,4 +176,32 @@ void QmlTestSupport::recordNameChange()
     QObject* attached = sender();
     m_nameChanges.append(QVariantMap{{QStringLiteral("object"), QVariant::fromValue(attached->parent())},
                                      {QStringLiteral("name"), attached->property("name")}});
+}
+
+double QmlTestSupport::credit() const
+{
+    return TimeManager::shared().remainingTime();
+}
+
+void QmlTestSupport::serveHouseAds(int seconds)
+{
+    using namespace platform::ads;
+    AdSdk::initialize(QStringLiteral("qml-test-key"), kAdKindRewardedVideo);
+    HouseAdSettings settings;
+    settings.loadDelay = std::chrono::milliseconds(0);
+    settings.durationSeconds = seconds;
+    AdSdk::provider().setSettings(settings);
+    KeyWindow::setRootPresenter(&AdOverlayPresenter::instance());
+}
+
+void QmlTestSupport::recordAdsToday(int count)
+{
+    TimeManager& store = TimeManager::shared();
+    store.keychainWrite(TimeManager::kDailyAdCountKey, QString::number(count));
+    store.keychainWrite(TimeManager::kDailyAdDateKey, store.todayString());
+}
+
+int QmlTestSupport::adsToday() const
+{
+    return int(TimeManager::shared().dailyAdCount());
 }

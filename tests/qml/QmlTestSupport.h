@@ -33,6 +33,13 @@ public:
 
     // Sets the connection-time credit in the process-wide credit store.
     Q_INVOKABLE void setCredit(double seconds);
+    Q_INVOKABLE double credit() const;
+
+    // House ads for the ad flow, shown on the window's ad layer: each loads at once and runs `seconds`.
+    Q_INVOKABLE void serveHouseAds(int seconds);
+    // Records `count` rewarded ads for today in the process-wide credit store.
+    Q_INVOKABLE void recordAdsToday(int count);
+    Q_INVOKABLE int adsToday() const;
 
     // Serves a version policy file with this minimum version on a loopback HTTPS server the deployment
     // then names as the maker's web server; update checkers made afterwards ask it.

@@ -311,6 +311,25 @@ Item {
         earnTimeRequested();
     }
 
+    // The earn-time screen as a full-screen cover: a new screen each time it opens, gone when it closes.
+    Loader {
+        id: adMenuCover
+        anchors.fill: parent
+        z: 10
+        active: root.showAdMenu
+        sourceComponent: AdMenuView {
+            adMenuViewModel: root.adMenuViewModel
+            settingsViewModel: root.settingsViewModel
+            homeViewModel: root.viewModel
+            onDismissRequested: root.showAdMenu = false
+        }
+    }
+    readonly property alias adMenuCover: adMenuCover
+    // Under a cover that hides it the home screen draws nothing; a drag of the cover shows it again.
+    readonly property bool coveredByAdMenu: adMenuCover.item !== null && adMenuCover.item.coversWholeWindow
+    Binding { target: content; property: "visible"; value: false; when: root.coveredByAdMenu }
+    Binding { target: rain; property: "visible"; value: false; when: root.coveredByAdMenu }
+
     function handlePowerTap() {
         if (isConnected || remainingTime > 0) {
             viewModel.toggleConnection();
