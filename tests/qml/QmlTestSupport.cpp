@@ -4,6 +4,10 @@
 #include "platform/ads/AdOverlayPresenter.h"
 #include "services/TimeManager.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+
 QStringList QmlTestSupport::feedbackEvents() const
 {
     return platform::FeedbackSink::events();
@@ -37,4 +41,18 @@ bool QmlTestSupport::presentAd(const QString& title, int seconds)
 void QmlTestSupport::setCredit(double seconds)
 {
     TimeManager::shared().setRemainingTime(seconds);
+}
+
+QVariantMap QmlTestSupport::readSharedMirror() const
+{
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),
+               {QStringLiteral("read")});
+    if (!peer.waitForFinished(30000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
+        peer.kill();
+        peer.waitForFinished(5000);
+        return {};
+    }
+    return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().toVariantMap();
 }

@@ -1,12 +1,14 @@
 import QtQuick
 import BraskVPN
 
-// The home screen alone, in a phone-shaped window, over the model the tool hands in.
+// The home screen in a phone-shaped window, over the model the tool hands in; for "settings" the
+// settings screen over it, for "picker" the language picker over that.
 Window {
     id: window
 
     required property QtObject homeModel
     required property QtObject settingsModel
+    required property string screen
 
     width: 390
     height: 844
@@ -14,8 +16,18 @@ Window {
     color: "black"
 
     ContentView {
+        id: home
         anchors.fill: parent
         viewModel: window.homeModel
         settingsViewModel: window.settingsModel
+        showSettings: window.screen !== "home"
+    }
+
+    Connections {
+        target: home.settingsCover
+        function onLoaded() {
+            if (window.screen === "picker")
+                home.settingsCover.item.showLanguagePicker = true;
+        }
     }
 }

@@ -275,6 +275,19 @@ Item {
         settingsRequested();
     }
 
+    // The settings screen, a full-screen cover that slides up over the home screen; a new screen for
+    // every opening, built only while shown.
+    SlideUpLoader {
+        id: settingsCover
+        z: 10
+        shown: root.showSettings
+        sourceComponent: SettingsView {
+            settingsViewModel: root.settingsViewModel
+            onDismiss: root.showSettings = false
+        }
+    }
+    readonly property alias settingsCover: settingsCover
+
     function openEarnTime() {
         showAdMenu = true;
         earnTimeRequested();
