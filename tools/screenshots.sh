@@ -36,8 +36,12 @@ done
 for language in english japanese; do
   for screen in settings picker; do
     file="$out/$screen-$language.png"
+    # The Japanese picker shows the end of its list: the names in CJK, Arabic and Devanagari script.
+    scrolled=()
+    [ "$screen-$language" = picker-japanese ] && scrolled=(--scrolled)
     DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
-      BRASKVPN_ROOT="$root" "$tool" --screen "$screen" --language "$language" --delay "${SCREENSHOT_DELAY_MS:-2500}" --out "$file"
+      BRASKVPN_ROOT="$root" "$tool" --screen "$screen" --language "$language" "${scrolled[@]}" \
+      --delay "${SCREENSHOT_DELAY_MS:-2500}" --out "$file"
     echo "screenshots: $file"
   done
 done

@@ -103,6 +103,8 @@ TestCase {
         const name = row(picker, data.raw).nameText;
         compare(name.font.family === Texts.dotMatrix(16).family, !data.rounded);
         compare(name.font.bold, data.rounded);
+        // Every name starts at the leading edge, right-to-left scripts too.
+        compare(name.effectiveHorizontalAlignment, Text.AlignLeft);
     }
 
     function test_tapStoresSwitchesAndCloses_data() {
@@ -153,6 +155,7 @@ TestCase {
     function test_keyboardAndAccessibility() {
         const picker = makePicker();
         picker.forceActiveFocus();
+        keyClick(Qt.Key_Tab);
         verify(picker.closeButton.activeFocus);
         keyClick(Qt.Key_Tab);
         verify(row(picker, "russian").activeFocus);

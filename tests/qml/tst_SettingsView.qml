@@ -178,8 +178,8 @@ TestCase {
 
     function test_keyboard() {
         const view = makeView();
-        verify(view.closeButton.activeFocus);
-        const order = [view.doneButton, view.languageButton, view.toggles.itemAt(0), view.toggles.itemAt(1),
+        verify(view.activeFocus);
+        const order = [view.closeButton, view.doneButton, view.languageButton, view.toggles.itemAt(0), view.toggles.itemAt(1),
                        view.toggles.itemAt(2), view.dnsCards.itemAt(0), view.dnsCards.itemAt(1),
                        view.dnsCards.itemAt(2), view.dnsCards.itemAt(3), view.privacyRow];
         for (const item of order) {
@@ -197,7 +197,7 @@ TestCase {
         view.languageButton.forceActiveFocus();
         keyClick(Qt.Key_Return);
         verify(view.showLanguagePicker);
-        tryVerify(() => view.pickerLoader.item && view.pickerLoader.item.closeButton.activeFocus);
+        tryVerify(() => view.pickerLoader.item && view.pickerLoader.item.activeFocus);
         // Escape closes the picker first, then the screen.
         keyClick(Qt.Key_Escape);
         verify(!view.showLanguagePicker);

@@ -9,6 +9,7 @@ Window {
     required property QtObject homeModel
     required property QtObject settingsModel
     required property string screen
+    required property bool scrolled
 
     width: 390
     height: 844
@@ -28,6 +29,15 @@ Window {
         function onLoaded() {
             if (window.screen === "picker")
                 home.settingsCover.item.showLanguagePicker = true;
+        }
+    }
+
+    // The end of the picker's list, where the CJK, Arabic and Devanagari names are.
+    Connections {
+        target: window.scrolled && home.settingsCover.item ? home.settingsCover.item.pickerLoader : null
+        function onLoaded() {
+            const list = home.settingsCover.item.pickerLoader.item.scroller;
+            list.contentY = list.contentHeight - list.height;
         }
     }
 }

@@ -36,7 +36,8 @@ int main(int argc, char* argv[])
                                           QStringLiteral("screen"), QStringLiteral("home"));
     const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Interface language (raw value)."),
                                             QStringLiteral("language"), QStringLiteral("english"));
-    parser.addOptions({stateOption, outOption, delayOption, creditOption, screenOption, languageOption});
+    const QCommandLineOption scrolledOption(QStringLiteral("scrolled"), QStringLiteral("Picker scrolled to its end."));
+    parser.addOptions({stateOption, outOption, delayOption, creditOption, screenOption, languageOption, scrolledOption});
     parser.process(app);
     if (!parser.isSet(outOption)) {
         qCritical("screenshot: --out is required");
@@ -80,7 +81,8 @@ int main(int argc, char* argv[])
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(&home)},
                                  {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)},
-                                 {QStringLiteral("screen"), screen}});
+                                 {QStringLiteral("screen"), screen},
+                                 {QStringLiteral("scrolled"), parser.isSet(scrolledOption)}});
     engine.load(QUrl(QStringLiteral("qrc:/screenshot/Shot.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

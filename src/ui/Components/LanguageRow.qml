@@ -49,6 +49,8 @@ CardButton {
             font: root.language && root.language.roundedFont ? Texts.system(16, Font.Bold) : Texts.dotMatrix(16)
             color: "white"
             elide: Text.ElideRight
+            // At the leading edge, Arabic too.
+            horizontalAlignment: Text.AlignLeft
         }
 
         SelectionCheckmark {

@@ -12,6 +12,8 @@ Text {
     font: Texts.dotMatrix(12)
     color: Theme.gray
     elide: Text.ElideRight
+    // At the leading edge whatever the script's direction.
+    horizontalAlignment: Text.AlignLeft
     Accessible.role: Accessible.Heading
     Accessible.name: title
 }

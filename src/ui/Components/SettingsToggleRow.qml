@@ -63,6 +63,7 @@ CardButton {
                 font: Texts.dotMatrix(14)
                 color: "white"
                 elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
             }
             Text {
                 width: parent.width
@@ -70,6 +71,7 @@ CardButton {
                 font: Texts.system(11)
                 color: Theme.gray
                 elide: Text.ElideRight
+                horizontalAlignment: Text.AlignLeft
             }
         }
 

@@ -69,7 +69,6 @@ FocusScope {
             id: closeButton
             x: 20
             y: 16
-            focus: true
             onClicked: root.dismiss()
         }
 
@@ -81,6 +80,7 @@ FocusScope {
             text: root.t("selectLanguage")
             font: Texts.dotMatrix(24)
             color: "white"
+            horizontalAlignment: Text.AlignLeft
             Accessible.role: Accessible.Heading
             Accessible.name: text
         }

@@ -117,7 +117,6 @@ FocusScope {
             CloseButton {
                 id: closeButton
                 anchors.verticalCenter: parent.verticalCenter
-                focus: true
                 onClicked: root.dismiss()
             }
 
@@ -176,6 +175,7 @@ FocusScope {
                     text: root.t("settings")
                     font: Texts.dotMatrix(28)
                     color: "white"
+                    horizontalAlignment: Text.AlignLeft
                     Accessible.role: Accessible.Heading
                     Accessible.name: text
                 }
