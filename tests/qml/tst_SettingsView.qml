@@ -166,6 +166,18 @@ TestCase {
             tryCompare(view, "dragOffset", 0);
     }
 
+    // The list keeps its own scrolling: an upward drag scrolls it and leaves the screen in place.
+    function test_listStillScrolls() {
+        const view = makeView();
+        mousePress(view, 200, 700);
+        for (let dy = 20; dy <= 300; dy += 20)
+            mouseMove(view, 200, 700 - dy);
+        mouseRelease(view, 200, 400);
+        verify(view.scroller.contentY > 100, view.scroller.contentY);
+        compare(view.dragOffset, 0);
+        compare(view.dismissals, 0);
+    }
+
     function test_entranceReplaysAtEveryOpening() {
         const first = createTemporaryObject(viewComponent, testCase, { settingsViewModel: model });
         compare(first.sectionAppeared, [false, false, false, false]);
