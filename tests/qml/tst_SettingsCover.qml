@@ -29,6 +29,14 @@ TestCase {
         }
     }
 
+    function isInside(scope, item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === scope)
+                return true;
+        }
+        return false;
+    }
+
     function test_gearOpensAndLanguageReachesHome() {
         const settings = createTemporaryObject(settingsComponent, testCase);
         settings.selectedLanguageRaw = "english";
@@ -45,6 +53,11 @@ TestCase {
         const first = view.settingsCover.item;
         tryCompare(view.settingsCover, "y", 0);
 
+        // Tab never leaves the cover for the home screen under it.
+        for (let i = 0; i < 30; ++i) {
+            keyClick(Qt.Key_Tab);
+            verify(first.activeFocus || testCase.isInside(first, first.Window.activeFocusItem));
+        }
         first.languageButton.activated();
         tryVerify(() => first.pickerLoader.item !== null);
         const picker = first.pickerLoader.item;

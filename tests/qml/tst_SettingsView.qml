@@ -200,6 +200,11 @@ TestCase {
         }
         // Focus below the fold scrolls into view.
         verify(view.scroller.contentY > 0);
+        // Tab stays on the screen: past the last control it wraps, and back.
+        keyClick(Qt.Key_Tab);
+        verify(view.closeButton.activeFocus);
+        keyClick(Qt.Key_Backtab);
+        verify(view.privacyRow.activeFocus);
         view.toggles.itemAt(1).forceActiveFocus();
         keyClick(Qt.Key_Space);
         verify(model.killSwitch);

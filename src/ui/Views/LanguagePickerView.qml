@@ -155,6 +155,11 @@ FocusScope {
 
     FocusScroller { flickable: scroller }
 
+    // Tab stays on this screen while it is shown.
+    FocusTrap { id: focusTrap; scope: root; first: closeButton }
+    Keys.onTabPressed: (event) => focusTrap.move(event, true)
+    Keys.onBacktabPressed: (event) => focusTrap.move(event, false)
+
     Keys.onEscapePressed: (event) => {
         event.accepted = true;
         root.dismiss();

@@ -353,6 +353,11 @@ FocusScope {
     // Tabbing to a control below the fold scrolls it into view.
     FocusScroller { flickable: scroller }
 
+    // Tab stays on this screen while it is shown.
+    FocusTrap { id: focusTrap; scope: root; first: closeButton }
+    Keys.onTabPressed: (event) => focusTrap.move(event, true)
+    Keys.onBacktabPressed: (event) => focusTrap.move(event, false)
+
     // The sections come in one after another, 0.08 s apart, at every opening.
     Repeater {
         model: 4
