@@ -2,7 +2,7 @@
 //
 //   build/bench/bench_update_check [--qt] [--cap seconds] [mode ...]
 //
-// For each mode the bench serves HTTPS on 127.0.47.1 (test certificates from tests/fixtures/tls) and runs
+// For each mode the bench serves HTTPS on 127.0.46.2 (test certificates from tests/fixtures/tls) and runs
 // the check in a fresh child process with the default 8 s deadline; the child reports its peak RSS over
 // its resident size just before the check, and how long the check took. --qt runs the former check (Qt
 // Network, transfer timeout restarting on every byte, no header cap) instead, for comparison; children
@@ -29,7 +29,7 @@
 
 namespace {
 
-const QString kHost = QStringLiteral("127.0.47.1");
+const QString kHost = QStringLiteral("127.0.46.2");
 const QStringList kModes = {QStringLiteral("valid"),      QStringLiteral("endless-headers"),
                             QStringLiteral("big-status-line"), QStringLiteral("huge-body"),
                             QStringLiteral("trickle"),    QStringLiteral("silent"),
@@ -93,11 +93,18 @@ private:
     void flood(QTcpSocket* socket, const QByteArray& head, const QByteArray& unit)
     {
         socket->write(head);
-        auto refill = [socket, unit] {
-            while (socket->bytesToWrite() < (256 << 10))
-                socket->write(unit);
+        auto* tls = qobject_cast<QSslSocket*>(socket);
+        auto refill = [socket, tls, unit] {
+            // Plain bytes queued, and those already encrypted but not yet sent.
+            const auto queued = [&] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
+            while (socket->state() == QAbstractSocket::ConnectedState && queued() < (256 << 10)) {
+                if (socket->write(unit) < 0)
+                    break;
+            }
         };
         connect(socket, &QIODevice::bytesWritten, socket, refill);
+        if (tls)
+            connect(tls, &QSslSocket::encryptedBytesWritten, socket, refill);
         refill();
     }
 
@@ -117,13 +124,15 @@ private:
             flood(socket, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n\r\n{\"latest_version\":\"",
                   QByteArray(4096, '9'));
         } else if (m_mode == QLatin1String("trickle")) {
+            // The head at once, then the body a byte every 2 s.
+            const qsizetype head = valid.indexOf("\r\n\r\n") + 4;
+            socket->write(valid.left(head));
             auto* timer = new QTimer(socket);
-            connect(timer, &QTimer::timeout, socket, [socket, valid, sent = qsizetype(0)]() mutable {
-                if (sent < valid.size())
-                    socket->write(valid.mid(sent++, 1));
+            connect(timer, &QTimer::timeout, socket, [socket, rest = valid.mid(head), sent = qsizetype(0)]() mutable {
+                if (sent < rest.size())
+                    socket->write(rest.mid(sent++, 1));
             });
             timer->start(2000);
-            socket->write(valid.left(1));
         }
     }
 
@@ -168,6 +177,7 @@ int runCheck(const QString& hostAndPort, bool qt)
     else
         QCoro::waitFor(checker.checkForUpdate());
     const qint64 elapsed = clock.elapsed();
+    // The former check (--qt) only fetches: it applies nothing.
     std::printf("%lld %lld %d\n", elapsed, statusKb("VmHWM:") - before, checker.updateRequired() ? 1 : 0);
     return 0;
 }

@@ -10,12 +10,6 @@
 #include <QPointer>
 #include <memory>
 
-namespace {
-
-bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
-
-} // namespace
-
 UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent)
 {
     const platform::Deployment deployment = platform::Deployment::load();
@@ -89,34 +83,4 @@ QCoro::Task<> UpdateChecker::checkForUpdate()
         self->m_updateRequired = required;
         emit self->updateRequiredChanged();
     }
-}
-
-QList<qint64> UpdateChecker::versionComponents(const QString& version)
-{
-    QList<qint64> components;
-    for (const QString& piece : version.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        const qsizetype digitsFrom = (piece.startsWith(QLatin1Char('+')) || piece.startsWith(QLatin1Char('-'))) ? 1 : 0;
-        if (piece.size() == digitsFrom)
-            continue;
-        if (!std::all_of(piece.begin() + digitsFrom, piece.end(), isAsciiDigit))
-            continue;
-        bool ok = false;
-        const qint64 value = piece.toLongLong(&ok);
-        if (ok)
-            components.append(value);
-    }
-    return components;
-}
-
-bool UpdateChecker::isVersion(const QString& version, const QString& lowerThan)
-{
-    const QList<qint64> a = versionComponents(version);
-    const QList<qint64> b = versionComponents(lowerThan);
-    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
-        const qint64 x = i < a.size() ? a.at(i) : 0;
-        const qint64 y = i < b.size() ? b.at(i) : 0;
-        if (x != y)
-            return x < y;
-    }
-    return false;
 }

@@ -1,7 +1,16 @@
 #include "services/VersionInfo.h"
 
+#include "services/UpdateChecker.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
+
+namespace {
+
+bool isAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+} // namespace
 
 std::optional<VersionInfo> decodeVersionInfo(const QByteArray& body)
 {
@@ -38,4 +47,36 @@ std::optional<VersionInfo> decodeVersionInfo(const QByteArray& body)
     info.minimumRequired = *minimum;
     info.downloadURL = *download;
     return info;
+}
+
+// The version arithmetic of the update check lives with the policy decoding: both read what the web
+// server sends, and neither needs the network.
+QList<qint64> UpdateChecker::versionComponents(const QString& version)
+{
+    QList<qint64> components;
+    for (const QString& piece : version.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        const qsizetype digitsFrom = (piece.startsWith(QLatin1Char('+')) || piece.startsWith(QLatin1Char('-'))) ? 1 : 0;
+        if (piece.size() == digitsFrom)
+            continue;
+        if (!std::all_of(piece.begin() + digitsFrom, piece.end(), isAsciiDigit))
+            continue;
+        bool ok = false;
+        const qint64 value = piece.toLongLong(&ok);
+        if (ok)
+            components.append(value);
+    }
+    return components;
+}
+
+bool UpdateChecker::isVersion(const QString& version, const QString& lowerThan)
+{
+    const QList<qint64> a = versionComponents(version);
+    const QList<qint64> b = versionComponents(lowerThan);
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const qint64 x = i < a.size() ? a.at(i) : 0;
+        const qint64 y = i < b.size() ? b.at(i) : 0;
+        if (x != y)
+            return x < y;
+    }
+    return false;
 }

@@ -65,7 +65,7 @@ public:
     int status = 200;
     QByteArray body;
     bool silent = false;
-    // Hostile answers: this many bytes of extra header lines before the answer, or the answer sent one
+    // Hostile answers: this many bytes of extra header lines before the answer, or the body sent one
     // byte every `trickleMs`.
     qsizetype extraHeaderBytes = 0;
     int trickleMs = 0;
@@ -106,8 +106,11 @@ private:
             socket->disconnectFromHost();
             return;
         }
+        // The head at once, the body a byte at a time.
+        const qsizetype headEnd = answer.indexOf("\r\n\r\n") + 4;
+        socket->write(answer.left(headEnd));
         auto* timer = new QTimer(socket);
-        connect(timer, &QTimer::timeout, socket, [socket, timer, answer, sent = qsizetype(0)]() mutable {
+        connect(timer, &QTimer::timeout, socket, [socket, timer, answer, sent = headEnd]() mutable {
             socket->write(answer.mid(sent++, 1));
             if (sent == answer.size()) {
                 timer->stop();
