@@ -1,5 +1,6 @@
 // Framing of the VPN service's socket messages: the line limit holds for complete and unfinished lines,
-// and agrees with the largest profile store.
+// and agrees with the largest profile store, which no save makes larger.
+#include "TestRoot.h"
 #include "platform/vpn/ProfileStore.h"
 #include "platform/vpn/ServiceLink.h"
 
@@ -44,6 +45,21 @@ private slots:
                                 {"profiles", QJsonArray{QJsonObject{{"identifier", "a"}, {"status", 1},
                                                                     {"profile", QJsonObject{{"identifier", "a"}, {"blob", padding}}}}}}};
         QVERIFY(ServiceLink::fits(ServiceLink::frame(reply)));
+    }
+
+    // Written, a store over the limit could never be read again: the save fails and the store stays.
+    void noSaveMakesTheStoreTooLarge()
+    {
+        TestRoot root;
+        ProfileStore store;
+        QString error;
+        QCOMPARE(store.save(QJsonObject{{"identifier", "a"}}, true, &error), ProfileStore::SaveResult::Created);
+        const QJsonArray before = *store.readAll(&error);
+        const QString padding(int(ProfileStore::kMaxStoreBytes), QLatin1Char('p'));
+        QCOMPARE(store.save(QJsonObject{{"identifier", "b"}, {"blob", padding}}, true, &error),
+                 ProfileStore::SaveResult::Failed);
+        QCOMPARE(error, QStringLiteral("The VPN configuration is too large to be saved"));
+        QCOMPARE(*store.readAll(&error), before);
     }
 };
 
