@@ -70,12 +70,12 @@ class TestSingleInstance : public QObject {
     }
 
     // Started, with its models made (the first launch's credit grant is written).
-    QProcess* launchFirst() {
+    void launchFirst(QProcess** started) {
         QProcess* first = launch();
-        if (!first)
-            return nullptr;
+        QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(hasLaunched() || first->state() != QProcess::Running, kStartTimeoutMs);
-        return first->state() == QProcess::Running ? first : nullptr;
+        QVERIFY2(first->state() == QProcess::Running, first->readAllStandardError().constData());
+        *started = first;
     }
 
     static bool finishes(QProcess* process) {
@@ -100,7 +100,8 @@ private slots:
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
 
-        QProcess* first = launchFirst();
+        QProcess* first = nullptr;
+        launchFirst(&first);
         QVERIFY(first);
 
         // With the first one frozen nothing else can write in the root: whatever changes is the second's.
@@ -135,7 +136,8 @@ private slots:
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
 
-        QProcess* crashed = launchFirst();
+        QProcess* crashed = nullptr;
+        launchFirst(&crashed);
         QVERIFY(crashed);
         crashed->kill(); // leaves its lock file and socket behind
         QVERIFY(crashed->waitForFinished(5000));

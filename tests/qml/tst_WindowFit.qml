@@ -47,6 +47,9 @@ TestCase {
         window.minimumHeight = Math.min(568, data.height);
         window.width = data.width;
         window.height = data.height;
+        // The window reports its new size once the platform has applied it.
+        tryVerify(() => Math.abs(window.phone.height * window.contentScale - data.height) < 0.5
+                        && Math.abs(window.phone.width * window.contentScale - data.width) < 0.5);
         const view = window.contentView;
         tryCompare(view.serverList, "shift", 0);
         tryCompare(view.infoRow, "shift", 0);
