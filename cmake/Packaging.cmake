@@ -20,12 +20,11 @@ qml6-module-qtquick-controls, qml6-module-qtquick-templates, qml6-module-qtquick
 qml6-module-qtqml-workerscript, qml6-module-qt5compat-graphicaleffects, libqt6svg6, \
 fonts-noto-color-emoji, fonts-dotgothic16")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-wayland")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "VPN client with metered connection time
- Pick a location (Netherlands, USA or Auto, the least-loaded relay) and press one power button:
- BraskVPN writes the tunnel configuration, drives the VPN profile through its own VPN service and
- follows the connection's status. Connection time is metered credit, counted down while connected.
- .
- The service and the tunnel extension of this build carry no traffic. The app needs a deployment
- file in /etc/braskvpn/deployment.json (an example is in /usr/share/braskvpn).")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Pick a location (Netherlands, USA or Auto, the least-loaded relay) and press one power
+button: BraskVPN writes the tunnel configuration, drives the VPN profile through its own VPN service and
+follows the connection's status. Connection time is metered credit, counted down while connected.
+
+The service and the tunnel extension of this build carry no traffic. The app needs a deployment file in
+/etc/braskvpn/deployment.json; an example is in /usr/share/braskvpn.")
 
 include(CPack)
