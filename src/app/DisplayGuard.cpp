@@ -17,7 +17,8 @@ struct Held {
 QtMessageHandler previousHandler = nullptr;
 QList<Held>* held = nullptr;
 
-void holdOrGiveUp(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+void holdOrGiveUp(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
     if (type == QtFatalMsg) {
         const QByteArray display = qgetenv("DISPLAY");
         const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
@@ -33,12 +34,14 @@ void holdOrGiveUp(QtMsgType type, const QMessageLogContext& context, const QStri
 }
 } // namespace
 
-DisplayGuard::DisplayGuard() {
+DisplayGuard::DisplayGuard()
+{
     held = new QList<Held>;
     previousHandler = qInstallMessageHandler(holdOrGiveUp);
 }
 
-DisplayGuard::~DisplayGuard() {
+DisplayGuard::~DisplayGuard()
+{
     qInstallMessageHandler(previousHandler);
     for (const Held& message : std::as_const(*held)) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());

@@ -26,11 +26,13 @@ namespace {
 // How long a second launch waits for the first one's answer (the first may still be starting).
 constexpr int kHandOverTimeoutMs = 10000;
 
-void printError(const QString& line) {
+void printError(const QString& line)
+{
     std::fprintf(stderr, "BraskVPN: %s\n", qUtf8Printable(line));
 }
 
-void showAndRaise(QWindow* window) {
+void showAndRaise(QWindow* window)
+{
     window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
     window->show();
     window->raise();
@@ -66,13 +68,9 @@ int main(int argc, char* argv[])
     platform::SingleInstance instance;
     QString error;
     switch (instance.claim(kHandOverTimeoutMs, &error)) {
-    case platform::SingleInstance::Role::Primary:
-        break;
-    case platform::SingleInstance::Role::HandedOver:
-        return 0;
-    case platform::SingleInstance::Role::Failed:
-        printError(error);
-        return 1;
+    case platform::SingleInstance::Role::Primary: break;
+    case platform::SingleInstance::Role::HandedOver: return 0;
+    case platform::SingleInstance::Role::Failed: printError(error); return 1;
     }
 
     const platform::Deployment deployment = platform::Deployment::load();
@@ -80,8 +78,7 @@ int main(int argc, char* argv[])
         // Without one there are no relays to connect to: say where it belongs rather than show a dead app.
         printError(QStringLiteral("%1; the app looks for %2/deployment.json, then %3/deployment.json, or the "
                                   "file BRASKVPN_DEPLOYMENT names")
-                       .arg(deployment.error, platform::Paths::configRoot(),
-                            platform::BundleInfo::systemConfigDir()));
+                       .arg(deployment.error, platform::Paths::configRoot(), platform::BundleInfo::systemConfigDir()));
         return 1;
     }
 
@@ -107,9 +104,8 @@ int main(int argc, char* argv[])
         showAndRaise(window);
     });
     // Quitting leaves the foreground for good: the credit is saved as on any other departure.
-    QObject::connect(app.get(), &QCoreApplication::aboutToQuit, [] {
-        platform::AppLifecycle::shared().notifyWillResignActive();
-    });
+    QObject::connect(app.get(), &QCoreApplication::aboutToQuit,
+                     [] { platform::AppLifecycle::shared().notifyWillResignActive(); });
 
     // Ads are shown on the window's full-screen layer from now on.
     platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());

@@ -4,10 +4,17 @@
 #include <QDir>
 
 namespace platform::BundleInfo {
-QString shortVersion() { return QStringLiteral(BRASKVPN_SHORT_VERSION); }
-QString buildNumber() { return QStringLiteral(BRASKVPN_BUILD_NUMBER); }
+QString shortVersion()
+{
+    return QStringLiteral(BRASKVPN_SHORT_VERSION);
+}
+QString buildNumber()
+{
+    return QStringLiteral(BRASKVPN_BUILD_NUMBER);
+}
 
-bool runsFromBuildTree() {
+bool runsFromBuildTree()
+{
     if (!QCoreApplication::instance())
         return true;
     const QString buildTree = QDir::cleanPath(QStringLiteral(BRASKVPN_BINARY_DIR));
@@ -15,7 +22,8 @@ bool runsFromBuildTree() {
     return here == buildTree || here.startsWith(buildTree + QLatin1Char('/'));
 }
 
-QString installedHelperDir() {
+QString installedHelperDir()
+{
     if (!QCoreApplication::instance())
         return {};
     // The app sits in bin/ and its helpers in libexec/braskvpn/ of the same prefix, wherever that is.
@@ -23,15 +31,16 @@ QString installedHelperDir() {
     return QDir::cleanPath(here.absoluteFilePath(QStringLiteral(BRASKVPN_HELPERS_FROM_BINDIR)));
 }
 
-QString systemConfigDir() {
+QString systemConfigDir()
+{
     // As GNU install dirs have it: an absolute sysconfdir as it stands, /etc for the /usr prefix, else
     // etc/ under the prefix the app is installed in (found from its own folder, so the package's /usr
     // layout finds /etc whatever prefix the build was configured with).
     const QString sysconfdir = QStringLiteral(BRASKVPN_SYSCONFDIR);
     if (QDir::isAbsolutePath(sysconfdir) || !QCoreApplication::instance())
         return QDir::cleanPath(sysconfdir + QStringLiteral("/braskvpn"));
-    const QString prefix = QDir::cleanPath(QCoreApplication::applicationDirPath() +
-                                           QStringLiteral("/" BRASKVPN_PREFIX_FROM_BINDIR));
+    const QString prefix =
+        QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/" BRASKVPN_PREFIX_FROM_BINDIR));
     if (prefix == QLatin1String("/usr"))
         return QStringLiteral("/etc/braskvpn");
     return QDir::cleanPath(prefix + QLatin1Char('/') + sysconfdir + QStringLiteral("/braskvpn"));

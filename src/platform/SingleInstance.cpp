@@ -18,7 +18,8 @@ constexpr int kRetryMs = 50;
 constexpr qsizetype kMaxRequestBytes = 64;
 
 // Asks the holder of the root to show its window. False when it does not answer in time.
-bool askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline) {
+bool askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
+{
     if (!vpn::ServiceLink::peerIsSameUser(socket.socketDescriptor()))
         return false;
     socket.write(kRaise);
@@ -33,20 +34,24 @@ bool askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline) {
 
 SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
-SingleInstance::~SingleInstance() {
+SingleInstance::~SingleInstance()
+{
     if (m_server)
         m_server->close();
 }
 
-QString SingleInstance::lockPath() {
+QString SingleInstance::lockPath()
+{
     return Paths::runtimeRoot() + QStringLiteral("/app.lock");
 }
 
-QString SingleInstance::socketPath() {
+QString SingleInstance::socketPath()
+{
     return Paths::runtimeRoot() + QStringLiteral("/app.sock");
 }
 
-SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error) {
+SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
+{
     if (!Paths::ensurePrivateDir(Paths::runtimeRoot())) {
         *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
         return Role::Failed;
@@ -83,7 +88,8 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error) {
     }
 }
 
-bool SingleInstance::listen(QString* error) {
+bool SingleInstance::listen(QString* error)
+{
     QLocalServer::removeServer(socketPath()); // a socket file left by a holder that died
     m_server = new QLocalServer(this);
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -95,7 +101,8 @@ bool SingleInstance::listen(QString* error) {
     return true;
 }
 
-void SingleInstance::onNewConnection() {
+void SingleInstance::onNewConnection()
+{
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         if (!vpn::ServiceLink::peerIsSameUser(client->socketDescriptor())) {

@@ -21,13 +21,15 @@ constexpr int kStartTimeoutMs = 30000;
 constexpr int kHandOverTimeoutMs = 20000;
 const QByteArray kRaisedLine = "another launch on this data root asked for the window";
 
-QString appPath() {
+QString appPath()
+{
     return qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/src/app/BraskVPN");
 }
 
 // Every file under the data and config roots with its size and content: what a second credit
 // countdown, or any model of a second app, would change.
-QMap<QString, QByteArray> snapshot() {
+QMap<QString, QByteArray> snapshot()
+{
     QMap<QString, QByteArray> files;
     for (const QString& root : {platform::Paths::dataRoot(), platform::Paths::configRoot()}) {
         QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
@@ -42,12 +44,14 @@ QMap<QString, QByteArray> snapshot() {
 }
 
 // The process id the lock file names (its first line).
-qint64 lockHolder() {
+qint64 lockHolder()
+{
     QFile lock(platform::SingleInstance::lockPath());
     return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
 }
 
-bool hasLaunched() {
+bool hasLaunched()
+{
     return platform::Keychain::read(QStringLiteral("com.veltrano.BraskVPN.time"),
                                     QStringLiteral("braskvpn.has_launched"))
         .found();
@@ -59,7 +63,8 @@ class TestSingleInstance : public QObject {
 
     std::vector<std::unique_ptr<QProcess>> m_processes;
 
-    QProcess* launch() {
+    QProcess* launch()
+    {
         auto process = std::make_unique<QProcess>();
         process->setProgram(appPath());
         process->start();
@@ -70,7 +75,8 @@ class TestSingleInstance : public QObject {
     }
 
     // Started, with its models made (the first launch's credit grant is written).
-    void launchFirst(QProcess** started) {
+    void launchFirst(QProcess** started)
+    {
         QProcess* first = launch();
         QVERIFY(first);
         QTRY_VERIFY_WITH_TIMEOUT(hasLaunched() || first->state() != QProcess::Running, kStartTimeoutMs);
@@ -78,14 +84,16 @@ class TestSingleInstance : public QObject {
         *started = first;
     }
 
-    static bool finishes(QProcess* process) {
+    static bool finishes(QProcess* process)
+    {
         return process->state() == QProcess::NotRunning || process->waitForFinished(kHandOverTimeoutMs);
     }
 
 private slots:
     void initTestCase() { QVERIFY2(QFileInfo(appPath()).isExecutable(), qPrintable(appPath())); }
 
-    void cleanup() {
+    void cleanup()
+    {
         for (auto& process : m_processes) {
             ::kill(pid_t(process->processId()), SIGCONT);
             process->kill();
@@ -94,7 +102,8 @@ private slots:
         m_processes.clear();
     }
 
-    void secondLaunchRaisesTheFirstAndNeverTouchesTheCredit() {
+    void secondLaunchRaisesTheFirstAndNeverTouchesTheCredit()
+    {
         TestRoot root;
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
@@ -130,7 +139,8 @@ private slots:
         QCOMPARE(VpnProcesses::find(root.path(), QStringLiteral("braskvpn-vpnd")).size(), 1);
     }
 
-    void aLaunchAfterTheHolderDiedTakesTheRoot() {
+    void aLaunchAfterTheHolderDiedTakesTheRoot()
+    {
         TestRoot root;
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});

@@ -7,7 +7,8 @@
 
 namespace WindowPlacement {
 
-Fit fit(const QRect& geometry, const QSize& minimumSize, const QRect& available) {
+Fit fit(const QRect& geometry, const QSize& minimumSize, const QRect& available)
+{
     if (available.isEmpty())
         return {geometry, minimumSize};
     const QSize minimum = minimumSize.boundedTo(available.size());
@@ -19,7 +20,8 @@ Fit fit(const QRect& geometry, const QSize& minimumSize, const QRect& available)
 }
 
 namespace {
-void apply(QWindow* window, const QSize& wantedMinimum) {
+void apply(QWindow* window, const QSize& wantedMinimum)
+{
     if (!window->screen())
         return;
     const Fit f = fit(window->geometry(), wantedMinimum, window->screen()->availableGeometry());
@@ -29,7 +31,8 @@ void apply(QWindow* window, const QSize& wantedMinimum) {
 }
 } // namespace
 
-void keepOnScreen(QWindow* window) {
+void keepOnScreen(QWindow* window)
+{
     // The minimum the window asks for, restored on a larger screen.
     const QSize wantedMinimum = window->minimumSize();
     auto watched = std::make_shared<QMetaObject::Connection>();
