@@ -1,5 +1,6 @@
 #include "platform/Deployment.h"
 
+#include "platform/BundleInfo.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -17,7 +18,11 @@ QString Deployment::path()
     const QString user = Paths::configRoot() + QStringLiteral("/deployment.json");
     if (QFileInfo::exists(user))
         return user;
-    return QStringLiteral(BRASKVPN_DEMO_DEPLOYMENT);
+    // The build tree's programs (the demo, the tests) never read the system's file; an installed app
+    // never reaches into a source tree.
+    if (BundleInfo::runsFromBuildTree())
+        return QStringLiteral(BRASKVPN_DEMO_DEPLOYMENT);
+    return BundleInfo::systemConfigDir() + QStringLiteral("/deployment.json");
 }
 
 Deployment Deployment::fromJson(const QJsonObject& o, const QString& sourcePath)

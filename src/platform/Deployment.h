@@ -7,8 +7,9 @@ namespace platform {
 
 // Per-deployment values that must never be literals in code: relay hosts, keys, fingerprints, the TLS
 // server name, the ad app key and the maker's web server. They come from a JSON deployment file, looked
-// up in this order: $BRASKVPN_DEPLOYMENT, <config root>/deployment.json, the demo file shipped with the
-// sources (loopback relays, demo keys).
+// up in this order: $BRASKVPN_DEPLOYMENT, <config root>/deployment.json, then for an installed program
+// <sysconfdir>/braskvpn/deployment.json (/etc/braskvpn for a /usr installation) and for a program of the
+// build tree the demo file of the sources (loopback relays, demo keys).
 struct ServerDeployment {
     QString serverFingerprint; // SHA-256 pin, 32 upper-case hex pairs joined by ':'
     QString registrationPSK;   // 64 lower-case hex digits

@@ -2,13 +2,23 @@ import QtQuick
 import BraskVPN
 
 // The app's one window: the home screen, the update gate over it while an update is required, and the
-// layer the ad service shows its ads on.
+// layer the ad service shows its ads on. A window smaller than the phone layout needs (a small or scaled
+// screen) shows all of it scaled down as a whole rather than clipped or overlapping.
 Window {
     id: window
 
     readonly property alias scene: scene
     readonly property alias contentView: contentView
     readonly property alias updateOverlay: updateOverlay
+    readonly property alias phone: phone
+
+    // The smallest size at which the phone layout's parts sit apart, and the scale that fits it in.
+    readonly property size layoutMinimum: Qt.size(320, 720)
+    readonly property real contentScale: Math.max(0.1, Math.min(1, width / layoutMinimum.width,
+                                                               height / layoutMinimum.height))
+
+    // Ctrl+Q, from any screen; the app quits through its own handler (main.cpp).
+    signal quitRequested()
 
     width: 390
     height: 844
@@ -22,40 +32,55 @@ Window {
         id: scene
     }
 
-    ContentView {
-        id: contentView
-        anchors.fill: parent
-        viewModel: scene.viewModel
-        settingsViewModel: scene.settingsViewModel
-        adMenuViewModel: scene.adMenuViewModel
-        // Under the update gate nothing of the home screen takes input or the keyboard focus, and once
-        // the gate covers it, it is hidden from assistive technology too.
-        enabled: !updateOverlay.required
-        visible: !(updateOverlay.required && updateOverlay.opacity === 1)
+    Shortcut {
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        onActivated: window.quitRequested()
     }
 
-    // The update gate fades in over 0.5 s above everything and, once shown, blocks the app.
-    Loader {
-        id: updateOverlay
-        anchors.fill: parent
-        z: 100
-        readonly property bool required: scene.updateChecker.updateRequired
-        active: required || opacity > 0
-        opacity: required ? 1 : 0
-        Behavior on opacity { EasedAnimation { duration: 500 } }
-        sourceComponent: UpdateRequiredView {
-            currentVersion: scene.updateChecker.currentVersion
-            latestVersion: scene.updateChecker.latestVersion
-            downloadURL: scene.updateChecker.downloadURL
+    // Everything on screen, laid out at no less than layoutMinimum and scaled into the window.
+    Item {
+        id: phone
+        width: window.width / window.contentScale
+        height: window.height / window.contentScale
+        scale: window.contentScale
+        transformOrigin: Item.TopLeft
+
+        ContentView {
+            id: contentView
+            anchors.fill: parent
+            viewModel: scene.viewModel
+            settingsViewModel: scene.settingsViewModel
+            adMenuViewModel: scene.adMenuViewModel
+            // Under the update gate nothing of the home screen takes input or the keyboard focus, and once
+            // the gate covers it, it is hidden from assistive technology too.
+            enabled: !updateOverlay.required
+            visible: !(updateOverlay.required && updateOverlay.opacity === 1)
         }
-    }
 
-    // Built only while an ad is on screen: its texts and rain cost memory the home screen does not need.
-    Loader {
-        anchors.fill: parent
-        z: 200
-        active: AdOverlayPresenter.presenting
-        sourceComponent: HouseAdOverlay {}
+        // The update gate fades in over 0.5 s above everything and, once shown, blocks the app.
+        Loader {
+            id: updateOverlay
+            anchors.fill: parent
+            z: 100
+            readonly property bool required: scene.updateChecker.updateRequired
+            active: required || opacity > 0
+            opacity: required ? 1 : 0
+            Behavior on opacity { EasedAnimation { duration: 500 } }
+            sourceComponent: UpdateRequiredView {
+                currentVersion: scene.updateChecker.currentVersion
+                latestVersion: scene.updateChecker.latestVersion
+                downloadURL: scene.updateChecker.downloadURL
+            }
+        }
+
+        // Built only while an ad is on screen: its texts and rain cost memory the home screen does not need.
+        Loader {
+            anchors.fill: parent
+            z: 200
+            active: AdOverlayPresenter.presenting
+            sourceComponent: HouseAdOverlay {}
+        }
     }
 
     Component.onCompleted: scene.updateChecker.startCheck()

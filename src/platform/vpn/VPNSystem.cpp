@@ -1,5 +1,6 @@
 #include "platform/vpn/VPNSystem.h"
 
+#include "platform/BundleInfo.h"
 #include "platform/Paths.h"
 #include "platform/vpn/ServiceLink.h"
 #include "platform/vpn/VPNConnection.h"
@@ -30,17 +31,22 @@ QString findHelperExecutable(const QString& fileName, const char* overrideVariab
         if (!overridden.isEmpty())
             return overridden;
     }
+    // Next to the running program (a helper finds its sibling), in the installation's libexec folder,
+    // and, for programs of the build tree only, in the build tree's tunnel/ folder.
     QStringList candidates;
     if (QCoreApplication::instance()) {
         const QString here = QCoreApplication::applicationDirPath();
-        candidates << here + QLatin1Char('/') + fileName << here + QStringLiteral("/../tunnel/") + fileName;
+        candidates << here + QLatin1Char('/') + fileName
+                   << BundleInfo::installedHelperDir() + QLatin1Char('/') + fileName;
+        if (BundleInfo::runsFromBuildTree())
+            candidates << here + QStringLiteral("/../tunnel/") + fileName;
     }
-    const QString binaryDir = qEnvironmentVariable("BRASKVPN_BINARY_DIR");
-    if (!binaryDir.isEmpty())
-        candidates << binaryDir + QStringLiteral("/tunnel/") + fileName;
-#ifdef BRASKVPN_BINARY_DIR
-    candidates << QStringLiteral(BRASKVPN_BINARY_DIR "/tunnel/") + fileName;
-#endif
+    if (BundleInfo::runsFromBuildTree()) {
+        const QString binaryDir = qEnvironmentVariable("BRASKVPN_BINARY_DIR");
+        if (!binaryDir.isEmpty())
+            candidates << binaryDir + QStringLiteral("/tunnel/") + fileName;
+        candidates << QStringLiteral(BRASKVPN_BINARY_DIR "/tunnel/") + fileName;
+    }
     for (const QString& candidate : candidates) {
         const QFileInfo info(candidate);
         if (info.isFile() && info.isExecutable())

@@ -49,6 +49,7 @@ Item {
     readonly property alias serverList: serverList
     readonly property alias statusLine: statusLine
     readonly property alias gear: gear
+    readonly property alias infoRow: infoRow
 
     // Emitted when the gear or the capsule asks for a screen this window does not have yet.
     signal settingsRequested()

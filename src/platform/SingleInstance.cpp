@@ -1,0 +1,127 @@
+#include "platform/SingleInstance.h"
+
+#include "platform/Paths.h"
+#include "platform/vpn/ServiceLink.h"
+
+#include <QDeadlineTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QThread>
+
+namespace platform {
+
+namespace {
+const QByteArray kRaise = "raise\n";
+const QByteArray kRaised = "raised\n";
+constexpr int kRetryMs = 50;
+constexpr qsizetype kMaxRequestBytes = 64;
+
+// Asks the holder of the root to show its window. False when it does not answer in time.
+bool askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
+{
+    if (!vpn::ServiceLink::peerIsSameUser(socket.socketDescriptor()))
+        return false;
+    socket.write(kRaise);
+    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
+        return false;
+    QByteArray answer;
+    while (!answer.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
+        answer += socket.readAll();
+    return answer == kRaised;
+}
+} // namespace
+
+SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
+
+SingleInstance::~SingleInstance()
+{
+    if (m_server)
+        m_server->close();
+}
+
+QString SingleInstance::lockPath()
+{
+    return Paths::runtimeRoot() + QStringLiteral("/app.lock");
+}
+
+QString SingleInstance::socketPath()
+{
+    return Paths::runtimeRoot() + QStringLiteral("/app.sock");
+}
+
+SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
+{
+    if (!Paths::ensurePrivateDir(Paths::runtimeRoot())) {
+        *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
+        return Role::Failed;
+    }
+    m_lock = std::make_unique<QLockFile>(lockPath());
+    // Only a dead holder makes the lock stale, never its age: the app runs for days.
+    m_lock->setStaleLockTime(0);
+
+    const QDeadlineTimer deadline(timeoutMs);
+    for (;;) {
+        // Tried again on every round: a holder that exits while we wait leaves the root to us.
+        if (m_lock->tryLock(0))
+            return listen(error) ? Role::Primary : Role::Failed;
+        if (m_lock->error() != QLockFile::LockFailedError) {
+            *error = QStringLiteral("cannot lock %1").arg(lockPath());
+            return Role::Failed;
+        }
+        // The holder listens once it has the lock; until then the socket may be missing or stale.
+        QLocalSocket socket;
+        socket.connectToServer(socketPath());
+        if (socket.waitForConnected(int(deadline.remainingTime()))) {
+            if (askHolderToRaise(socket, deadline))
+                return Role::HandedOver;
+            *error = QStringLiteral("BraskVPN is already running on this data root (%1) but does not answer")
+                         .arg(Paths::dataRoot());
+            return Role::Failed;
+        }
+        if (deadline.hasExpired()) {
+            *error = QStringLiteral("BraskVPN is already running on this data root (%1) but cannot be reached")
+                         .arg(Paths::dataRoot());
+            return Role::Failed;
+        }
+        QThread::msleep(kRetryMs);
+    }
+}
+
+bool SingleInstance::listen(QString* error)
+{
+    QLocalServer::removeServer(socketPath()); // a socket file left by a holder that died
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server->listen(socketPath())) {
+        *error = QStringLiteral("cannot listen on %1: %2").arg(socketPath(), m_server->errorString());
+        return false;
+    }
+    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    return true;
+}
+
+void SingleInstance::onNewConnection()
+{
+    while (QLocalSocket* client = m_server->nextPendingConnection()) {
+        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
+        if (!vpn::ServiceLink::peerIsSameUser(client->socketDescriptor())) {
+            client->abort();
+            continue;
+        }
+        connect(client, &QLocalSocket::readyRead, this, [this, client] {
+            const QByteArray request = client->peek(kMaxRequestBytes + 1);
+            if (!request.contains('\n') && request.size() <= kMaxRequestBytes)
+                return; // not complete yet
+            client->readAll();
+            if (request == kRaise) {
+                client->write(kRaised);
+                client->flush();
+                emit raiseRequested();
+            }
+            client->disconnectFromServer();
+        });
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace platform {
+
+// One app per data root. The first launch holds a lock in the runtime root and listens on a local socket
+// beside it; a later launch on the same root finds the lock held, asks the holder to show its window and
+// steps aside before it makes any model: two apps would each count the credit down and write it.
+class SingleInstance : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Role {
+        Primary,    // this process holds the root; it goes on starting
+        HandedOver, // another process holds the root and has been asked to show its window
+        Failed,     // neither: the root cannot be locked, or the holder does not answer
+    };
+
+    explicit SingleInstance(QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the root or hands over to its holder, waiting at most `timeoutMs` for the holder's answer.
+    Role claim(int timeoutMs, QString* error);
+
+    static QString lockPath();
+    static QString socketPath();
+
+signals:
+    // A later launch asked for this process's window.
+    void raiseRequested();
+
+private:
+    bool listen(QString* error);
+    void onNewConnection();
+
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer* m_server = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+
+class QWindow;
+
+// Keeps a window within its screen's available area (the screen less panels and docks): its size and
+// its minimum size never exceed that area, so every part of the window can be reached on a small or
+// scaled screen. The window's content has to cope with the smaller size (Main.qml scales the phone
+// layout down).
+namespace WindowPlacement {
+
+struct Fit {
+    QRect geometry;
+    QSize minimumSize;
+};
+
+// The geometry and minimum size that keep a window of `geometry` and `minimumSize` inside `available`.
+Fit fit(const QRect& geometry, const QSize& minimumSize, const QRect& available);
+
+// Applies fit() now and again whenever the window changes screen or the screen's available area changes.
+void keepOnScreen(QWindow* window);
+
+} // namespace WindowPlacement

@@ -1,0 +1,171 @@
+// The real BraskVPN executable launched twice on one data root (offscreen): the second launch hands over
+// to the first and exits before it makes any model, so only one process ever counts the credit down.
+// Relay hosts of this file: 127.0.61.x (nothing listens there; the app only probes them).
+#include "TestRoot.h"
+#include "VpnProcesses.h"
+
+#include "platform/Keychain.h"
+#include "platform/Paths.h"
+#include "platform/SingleInstance.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+
+namespace {
+constexpr int kStartTimeoutMs = 30000;
+// Longer than the app's own wait for an answer from the first launch.
+constexpr int kHandOverTimeoutMs = 20000;
+const QByteArray kRaisedLine = "another launch on this data root asked for the window";
+
+QString appPath()
+{
+    return qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/src/app/BraskVPN");
+}
+
+// Every file under the data and config roots with its size and content: what a second credit
+// countdown, or any model of a second app, would change.
+QMap<QString, QByteArray> snapshot()
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& root : {platform::Paths::dataRoot(), platform::Paths::configRoot()}) {
+        QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                files.insert(file.fileName(),
+                             QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256).toHex());
+        }
+    }
+    return files;
+}
+
+// The process id the lock file names (its first line).
+qint64 lockHolder()
+{
+    QFile lock(platform::SingleInstance::lockPath());
+    return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+}
+
+bool hasLaunched()
+{
+    return platform::Keychain::read(QStringLiteral("com.veltrano.BraskVPN.time"),
+                                    QStringLiteral("braskvpn.has_launched"))
+        .found();
+}
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+
+    QProcess* launch()
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(appPath());
+        process->start();
+        if (!process->waitForStarted(kStartTimeoutMs))
+            return nullptr;
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+    // Started, with its models made (the first launch's credit grant is written).
+    void launchFirst(QProcess** started)
+    {
+        QProcess* first = launch();
+        QVERIFY(first);
+        QTRY_VERIFY_WITH_TIMEOUT(hasLaunched() || first->state() != QProcess::Running, kStartTimeoutMs);
+        QVERIFY2(first->state() == QProcess::Running, first->readAllStandardError().constData());
+        *started = first;
+    }
+
+    static bool finishes(QProcess* process)
+    {
+        return process->state() == QProcess::NotRunning || process->waitForFinished(kHandOverTimeoutMs);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFileInfo(appPath()).isExecutable(), qPrintable(appPath())); }
+
+    void cleanup()
+    {
+        for (auto& process : m_processes) {
+            ::kill(pid_t(process->processId()), SIGCONT);
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        m_processes.clear();
+    }
+
+    void secondLaunchRaisesTheFirstAndNeverTouchesTheCredit()
+    {
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
+                             {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
+        VpnProcessGuard vpnProcesses(root.path());
+
+        QProcess* first = nullptr;
+        launchFirst(&first);
+        QVERIFY(first);
+
+        // With the first one frozen nothing else can write in the root: whatever changes is the second's.
+        QVERIFY(::kill(pid_t(first->processId()), SIGSTOP) == 0);
+        const auto before = snapshot();
+        QProcess* waiting = launch();
+        QVERIFY(waiting);
+        QVERIFY(finishes(waiting));
+        QCOMPARE(waiting->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(waiting->exitCode(), 1); // the first did not answer
+        QVERIFY(waiting->readAllStandardError().contains("does not answer"));
+        QCOMPARE(snapshot(), before);
+        QVERIFY(::kill(pid_t(first->processId()), SIGCONT) == 0);
+
+        // Answered: the second exits 0 and the first shows its window.
+        QProcess* second = launch();
+        QVERIFY(second);
+        QVERIFY(finishes(second));
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second->exitCode(), 0);
+        QCOMPARE(first->state(), QProcess::Running);
+        QByteArray firstLog;
+        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).count(kRaisedLine) >= 1, 5000);
+
+        // Only the one VPN service of the root, started by the first.
+        QCOMPARE(VpnProcesses::find(root.path(), QStringLiteral("braskvpn-vpnd")).size(), 1);
+    }
+
+    void aLaunchAfterTheHolderDiedTakesTheRoot()
+    {
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
+                             {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
+        VpnProcessGuard vpnProcesses(root.path());
+
+        QProcess* crashed = nullptr;
+        launchFirst(&crashed);
+        QVERIFY(crashed);
+        crashed->kill(); // leaves its lock file and socket behind
+        QVERIFY(crashed->waitForFinished(5000));
+        QVERIFY(QFileInfo::exists(platform::SingleInstance::lockPath()));
+
+        QProcess* next = launch();
+        QVERIFY(next);
+        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), next->processId(), kStartTimeoutMs);
+        // It runs and answers the launch after it.
+        QProcess* after = launch();
+        QVERIFY(after);
+        QVERIFY(finishes(after));
+        QCOMPARE(after->exitCode(), 0);
+        QCOMPARE(next->state(), QProcess::Running);
+        QByteArray nextLog;
+        QTRY_VERIFY_WITH_TIMEOUT((nextLog += next->readAllStandardError()).contains(kRaisedLine), 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSingleInstance)
+#include "tst_single_instance.moc"

@@ -1,0 +1,90 @@
+import QtQuick
+import QtTest
+import BraskVPN
+
+// The app window at phone, small, landscape and scaled-screen sizes: the phone layout scales down as a
+// whole, so its parts keep apart and stay inside the window.
+TestCase {
+    id: testCase
+    name: "WindowFit"
+    when: windowShown
+
+    property var window: null
+
+    function initTestCase() {
+        const component = Qt.createComponent("qrc:/qt/qml/BraskVPN/Main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        window = component.createObject(null);
+        verify(window);
+        const view = window.contentView;
+        tryVerify(() => view.showServerList && view.showCapsule, 5000);
+        // A server is selected, so the information row shows its chip.
+        tryVerify(() => view.chipServer !== null && view.chipServer !== undefined, 5000);
+    }
+
+    function cleanupTestCase() {
+        window.destroy();
+    }
+
+    // The item's rectangle in window coordinates, through every scale and shift on the way.
+    function rectOf(item) {
+        return item.mapToItem(null, 0, 0, item.width, item.height);
+    }
+
+    function test_partsKeepApart_data() {
+        return [
+            { tag: "phone 390x844", width: 390, height: 844 },
+            { tag: "small phone 320x568", width: 320, height: 568 },
+            { tag: "landscape 900x600", width: 900, height: 600 },
+            // 1280 x 1024 at scale 2: 640 x 512 points, less a panel; the window keeps its width.
+            { tag: "scale 2 on 1280x1024", width: 390, height: 480 },
+        ];
+    }
+
+    function test_partsKeepApart(data) {
+        // What the app's window placement does on such a screen: the minimum follows the screen.
+        window.minimumWidth = Math.min(320, data.width);
+        window.minimumHeight = Math.min(568, data.height);
+        window.width = data.width;
+        window.height = data.height;
+        // The window reports its new size once the platform has applied it.
+        tryVerify(() => Math.abs(window.phone.height * window.contentScale - data.height) < 0.5
+                        && Math.abs(window.phone.width * window.contentScale - data.width) < 0.5);
+        const view = window.contentView;
+        tryCompare(view.serverList, "shift", 0);
+        tryCompare(view.infoRow, "shift", 0);
+
+        const status = rectOf(view.timeDisplay);
+        const power = rectOf(view.powerButton);
+        const chip = rectOf(view.infoRow);
+        const list = rectOf(view.serverList);
+        const gear = rectOf(view.gear);
+        verify(chip.height > 0, "the chip is shown");
+        verify(gear.y >= 0, "gear inside the top edge: " + gear.y);
+        verify(status.y + status.height <= power.y + 0.5, "capsule above the power button");
+        verify(power.y + power.height <= chip.y + 0.5,
+               "power button " + (power.y + power.height) + " above the chip " + chip.y);
+        verify(chip.y + chip.height <= list.y + 0.5,
+               "chip " + (chip.y + chip.height) + " above the list " + list.y);
+        verify(list.y + list.height <= window.height + 0.5, "list inside the bottom edge");
+        verify(list.x >= -0.5 && list.x + list.width <= window.width + 0.5, "list inside the sides");
+        verify(gear.x + gear.width <= window.width + 0.5, "gear inside the right edge");
+        // Scaled only when the window is smaller than the layout needs.
+        compare(window.contentScale < 1, data.height < window.layoutMinimum.height);
+    }
+
+    SignalSpy {
+        id: quitSpy
+        signalName: "quitRequested"
+    }
+
+    function test_ctrlQAsksToQuit() {
+        quitSpy.target = window;
+        window.requestActivate();
+        tryCompare(window, "active", true);
+        keyClick(Qt.Key_Q, Qt.ControlModifier);
+        compare(quitSpy.count, 1);
+        keyClick(Qt.Key_Q);
+        compare(quitSpy.count, 1);
+    }
+}
