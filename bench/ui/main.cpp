@@ -3,6 +3,8 @@
 //   --mode bare   a bare Qt Quick window of the same size
 //   --mode dots   a bare window with a QQuickPaintedItem painting --dots dots at 30 fps
 //   --mode tick   a bare window redrawn 30 times a second for one moving dot (the cost of a frame)
+//   --mode earn   the app's window with the earn-time screen open over the home screen
+//   --mode particles  a bare window with the earn-time screen's particle field of 50 dots alone
 // Prints one JSON line: the CLOCK_MONOTONIC time of the first frame, the process CPU seconds spent
 // over --seconds after a warm-up, the frames rendered then, the rain's circles per frame (home) and
 // the peak resident set.
@@ -70,6 +72,15 @@ Window {
 }
 )";
 
+const char* kParticlesWindow = R"(
+import QtQuick
+import BraskVPN
+Window {
+    width: 390; height: 844; visible: true; color: "black"
+    AdBackgroundEffect { anchors.fill: parent; particleCount: 50 }
+}
+)";
+
 const char* kDotsWindow = R"(
 import QtQuick
 import BraskVPNBench
@@ -85,7 +96,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("home, bare or dots."),
+    const QCommandLineOption modeOption(QStringLiteral("mode"),
+                                        QStringLiteral("home, earn, bare, dots, tick or particles."),
                                         QStringLiteral("mode"), QStringLiteral("home"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured seconds."),
                                            QStringLiteral("s"), QStringLiteral("10"));
@@ -110,11 +122,17 @@ int main(int argc, char* argv[])
     if (parser.isSet(qmlOption)) {
         installDotMatrixFallback();
         engine.load(QUrl::fromLocalFile(parser.value(qmlOption)));
-    } else if (mode == QLatin1String("home")) {
+    } else if (mode == QLatin1String("home") || mode == QLatin1String("earn")) {
         installDotMatrixFallback();
         delegate.didFinishLaunching();
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BraskVPN/Main.qml")));
         platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());
+        if (mode == QLatin1String("earn") && !engine.rootObjects().isEmpty()) {
+            auto* content = engine.rootObjects().first()->property("contentView").value<QObject*>();
+            QMetaObject::invokeMethod(content, "openEarnTime");
+        }
+    } else if (mode == QLatin1String("particles")) {
+        engine.loadData(kParticlesWindow);
     } else if (mode == QLatin1String("bare")) {
         engine.loadData(kBareWindow);
     } else if (mode == QLatin1String("tick")) {

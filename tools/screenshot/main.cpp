@@ -1,4 +1,5 @@
-// Renders the home screen in one state (off, connecting or connected) to a PNG. Needs a platform with
+// Renders the home screen in one state (off, connecting or connected), or the earn-time screen (earn,
+// earn-progress or earn-reward), the settings screen or its language picker over it, to a PNG. Needs a platform with
 // OpenGL for blur and shadow (xcb under Xvfb with Mesa), which tools/screenshots.sh provides.
 #include "ScreenshotHomeModel.h"
 
@@ -21,17 +22,23 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders the home screen in one state to a PNG."));
+    parser.setApplicationDescription(QStringLiteral("Renders the home screen, or the earn-time screen over it, in one state to a PNG."));
     parser.addHelpOption();
-    const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("off, connecting or connected."),
-                                         QStringLiteral("state"), QStringLiteral("off"));
+    const QCommandLineOption stateOption(
+        QStringLiteral("state"), QStringLiteral("off, connecting, connected, earn, earn-progress or earn-reward."),
+        QStringLiteral("state"), QStringLiteral("off"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                        QStringLiteral("file"));
     const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Milliseconds to animate first."),
                                          QStringLiteral("ms"), QStringLiteral("2500"));
     const QCommandLineOption creditOption(QStringLiteral("credit"), QStringLiteral("Remaining seconds shown."),
                                           QStringLiteral("seconds"), QStringLiteral("900"));
-    parser.addOptions({stateOption, outOption, delayOption, creditOption});
+    const QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("home, settings or picker."),
+                                          QStringLiteral("screen"), QStringLiteral("home"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Interface language (raw value)."),
+                                            QStringLiteral("language"), QStringLiteral("english"));
+    const QCommandLineOption scrolledOption(QStringLiteral("scrolled"), QStringLiteral("Picker scrolled to its end."));
+    parser.addOptions({stateOption, outOption, delayOption, creditOption, screenOption, languageOption, scrolledOption});
     parser.process(app);
     if (!parser.isSet(outOption)) {
         qCritical("screenshot: --out is required");
@@ -40,7 +47,11 @@ int main(int argc, char* argv[])
     const QString stateName = parser.value(stateOption);
     using State = ScreenshotHomeModel::State;
     State state;
-    if (stateName == QLatin1String("off"))
+    // The earn-time screen opens over the home screen while it is off.
+    QString earnState;
+    if (stateName.startsWith(QLatin1String("earn")))
+        earnState = stateName;
+    if (stateName == QLatin1String("off") || !earnState.isEmpty())
         state = State::Off;
     else if (stateName == QLatin1String("connecting"))
         state = State::Connecting;
@@ -48,6 +59,12 @@ int main(int argc, char* argv[])
         state = State::Connected;
     else {
         qCritical("screenshot: unknown state %s", qPrintable(stateName));
+        return 2;
+    }
+
+    const QString screen = parser.value(screenOption);
+    if (screen != QLatin1String("home") && screen != QLatin1String("settings") && screen != QLatin1String("picker")) {
+        qCritical("screenshot: unknown screen %s", qPrintable(screen));
         return 2;
     }
 
@@ -63,11 +80,15 @@ int main(int argc, char* argv[])
 
     ScreenshotHomeModel home(servers, state == State::Off ? 0 : 1, state, parser.value(creditOption).toDouble());
     SettingsViewModel settings;
+    settings.setSelectedLanguageRaw(parser.value(languageOption));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(&home)},
-                                 {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)}});
+                                 {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)},
+                                 {QStringLiteral("earnState"), earnState},
+                                 {QStringLiteral("screen"), screen},
+                                 {QStringLiteral("scrolled"), parser.isSet(scrolledOption)}});
     engine.load(QUrl(QStringLiteral("qrc:/screenshot/Shot.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
