@@ -19,7 +19,7 @@ done
   || { echo "atspi-tour: apt-get install gir1.2-atspi-2.0 python3-gi" >&2; exit 1; }
 
 if [ $# -eq 0 ]; then
-  set -- press:Settings list press:Language list press:Close wait:0.5 press:Close wait:0.8 \
+  set -- press:SETTINGS list press:"Language, English" list press:Close wait:0.8 press:Close wait:0.8 \
          press:"WATCH MORE" list press:Close
 fi
 
@@ -27,6 +27,13 @@ display=$(( 90 + RANDOM % 400 ))
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 root=$(mktemp -d)
 xvfb=""
+# Two minutes of credit left, so the capsule offers "WATCH MORE" (the earn-time screen's way in).
+item="$root/data/Keychain/com%2Eveltrano%2EBraskVPN%2Etime"
+mkdir -p -m 700 "$root/data" "$root/data/Keychain" "$item"
+printf true >"$item/braskvpn%2Ehas_launched"
+printf 120 >"$item/braskvpn%2Eremaining_time"
+printf %s "$(date +%s)" >"$item/braskvpn%2Esaved_at"
+chmod 600 "$item"/*
 cleanup() {
   # The service the app started belongs to this root only.
   local pid

@@ -64,17 +64,31 @@ def list_tree(app):
     return unnamed
 
 
-def press(app, name):
+def press(app, name, timeout=3.0):
+    # A screen that is still coming in may not be on the bus yet: look again for a few seconds.
+    deadline = time.monotonic() + timeout
+    while True:
+        node = find_control(app, name)
+        if node is not None or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
+    if node is None:
+        print(f"atspi: no control named \"{name}\"", file=sys.stderr)
+        return False
+    if node.get_n_actions() == 0:
+        print(f"atspi: \"{name}\" has no action", file=sys.stderr)
+        return False
+    node.do_action(0)
+    return True
+
+
+def find_control(app, name):
+    # The last match in reading order: a sheet over a screen comes after it, so "Close" is the topmost one.
+    found = None
     for _, node in walk(app):
         if node.get_name() == name and node.get_role_name() in CONTROL_ROLES:
-            action = node.get_action_iface()
-            if action is None or action.get_n_actions() == 0:
-                print(f"atspi: \"{name}\" has no action", file=sys.stderr)
-                return False
-            action.do_action(0)
-            return True
-    print(f"atspi: no control named \"{name}\"", file=sys.stderr)
-    return False
+            found = node
+    return found
 
 
 def main(argv):
