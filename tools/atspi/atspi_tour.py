@@ -1,0 +1,120 @@
+#!/usr/bin/python3
+"""Lists what a screen reader sees of a running BraskVPN window, through AT-SPI.
+
+Prints the accessible tree (role, name, states) of the app, then follows the given steps: "press:NAME"
+runs the default action of the first control of that name (as a screen reader's "activate" does),
+"list" prints the tree again. Exits 1 when a step names a control that is not there, or when a listed
+control that takes input has no name.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+# Roles a person acts on; each must carry a name.
+CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "list item", "menu item",
+                 "link", "switch", "page tab", "combo box", "slider"}
+STATES = ("checked", "selected", "focusable", "focused")
+
+
+def find_app(name, timeout=20.0):
+    desktop = Atspi.get_desktop(0)
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == name and app.get_child_count() > 0:
+                return app
+        time.sleep(0.2)
+    return None
+
+
+def walk(node, depth=0):
+    """Yields (depth, accessible) for every showing node under `node`."""
+    try:
+        showing = node.get_state_set().contains(Atspi.StateType.SHOWING)
+    except gi.repository.GLib.Error:
+        return
+    if depth > 0 and not showing:
+        return
+    yield depth, node
+    for i in range(node.get_child_count()):
+        child = node.get_child_at_index(i)
+        if child is not None:
+            yield from walk(child, depth + 1)
+
+
+def describe(node):
+    states = node.get_state_set()
+    flags = [s for s in STATES if states.contains(getattr(Atspi.StateType, s.upper()))]
+    return f"{node.get_role_name()} \"{node.get_name() or ''}\"" + (f" [{', '.join(flags)}]" if flags else "")
+
+
+def list_tree(app):
+    unnamed = 0
+    for depth, node in walk(app):
+        line = "  " * depth + describe(node)
+        if node.get_role_name() in CONTROL_ROLES and not node.get_name():
+            line += "   <-- control without a name"
+            unnamed += 1
+        print(line)
+    return unnamed
+
+
+def press(app, name, timeout=3.0):
+    # A screen that is still coming in may not be on the bus yet: look again for a few seconds.
+    deadline = time.monotonic() + timeout
+    while True:
+        node = find_control(app, name)
+        if node is not None or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
+    if node is None:
+        print(f"atspi: no control named \"{name}\"", file=sys.stderr)
+        return False
+    if node.get_n_actions() == 0:
+        print(f"atspi: \"{name}\" has no action", file=sys.stderr)
+        return False
+    node.do_action(0)
+    return True
+
+
+def find_control(app, name):
+    # The last match in reading order: a sheet over a screen comes after it, so "Close" is the topmost one.
+    found = None
+    for _, node in walk(app):
+        if node.get_name() == name and node.get_role_name() in CONTROL_ROLES:
+            found = node
+    return found
+
+
+def main(argv):
+    app = find_app("BraskVPN")
+    if app is None:
+        print("atspi: the BraskVPN window did not appear on the accessibility bus", file=sys.stderr)
+        return 1
+    time.sleep(1.5)  # the home screen's entrance
+    failures = list_tree(app)
+    for step in argv[1:]:
+        if step == "list":
+            print("----")
+            time.sleep(1.2)  # let a screen's entrance settle
+            failures += list_tree(app)
+        elif step.startswith("press:"):
+            name = step[len("press:"):]
+            print(f"---- press \"{name}\"")
+            if not press(app, name):
+                failures += 1
+        elif step.startswith("wait:"):
+            time.sleep(float(step[len("wait:"):]))
+        else:
+            print(f"atspi: unknown step {step}", file=sys.stderr)
+            return 2
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
