@@ -7,7 +7,8 @@ Window {
     id: window
 
     readonly property alias scene: scene
-    readonly property alias contentView: contentView
+    // The home screen: null until the first frame is on screen.
+    readonly property Item contentView: home.item
     readonly property alias updateOverlay: updateOverlay
 
     width: 390
@@ -22,12 +23,17 @@ Window {
         id: scene
     }
 
-    ContentView {
-        id: contentView
+    // Built right after the first frame: the entrance starts from black anyway, and a first frame without
+    // the screen's texts and layers comes sooner.
+    Loader {
+        id: home
         anchors.fill: parent
-        viewModel: scene.viewModel
-        settingsViewModel: scene.settingsViewModel
-        adMenuViewModel: scene.adMenuViewModel
+        active: false
+        sourceComponent: ContentView {
+            viewModel: scene.viewModel
+            settingsViewModel: scene.settingsViewModel
+            adMenuViewModel: scene.adMenuViewModel
+        }
     }
 
     // The update gate fades in over 0.5 s above everything and, once shown, blocks the app.
@@ -54,5 +60,14 @@ Window {
         sourceComponent: HouseAdOverlay {}
     }
 
-    Component.onCompleted: scene.updateChecker.startCheck()
+    // Once the window is on screen: the home screen, then the update check (its TLS set-up would
+    // otherwise delay the first frame).
+    property bool shown: false
+    onFrameSwapped: {
+        if (shown)
+            return;
+        shown = true;
+        home.active = true;
+        scene.updateChecker.startCheck();
+    }
 }

@@ -123,3 +123,14 @@ void CircleMesh::writeTo(QSGGeometry& geometry) const
     if (!m_indices.empty())
         std::memcpy(geometry.indexDataAsUInt(), m_indices.data(), m_indices.size() * sizeof(quint32));
 }
+
+void CircleMesh::writeTo(QSGGeometryNode& node) const
+{
+    QSGGeometry& geometry = *node.geometry();
+    const bool wasEmpty = geometry.vertexCount() == 0 || geometry.indexCount() == 0;
+    writeTo(geometry);
+    QSGNode::DirtyState dirty = QSGNode::DirtyGeometry;
+    if (wasEmpty && indexCount() > 0)
+        dirty |= QSGNode::DirtyMaterial;
+    node.markDirty(dirty);
+}
