@@ -102,10 +102,12 @@ def instructions_to_first_frame(binary, env, mode, dots):
         out = subprocess.run(["valgrind", "--tool=callgrind", f"--callgrind-out-file={out_file}",
                               *command(binary, mode, dots), "--first-frame-only"],
                              env=dict(env, BRASKVPN_ROOT=root), capture_output=True, text=True, timeout=900)
-        found = re.search(r"Collected : (\d+)", out.stderr)
+        # Qt's render loop set-up forks a short-lived child, which callgrind reports too (with the
+        # counts it inherited): the parent is the larger.
+        found = [int(n) for n in re.findall(r"Collected : (\d+)", out.stderr)]
         if not found:
             sys.exit(f"ui_bench: callgrind of {mode} failed: {out.stderr.strip()[-400:]}")
-        return int(found.group(1))
+        return max(found)
     finally:
         shutil.rmtree(root, ignore_errors=True)
 

@@ -30,6 +30,7 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -183,11 +184,21 @@ int main(int argc, char* argv[])
     bool measuring = false;
     double cpuStart = 0;
     const auto rains = window->findChildren<MatrixRainEffect*>();
+    // The first frame is timed where it is swapped (the render thread), before any handler of it runs.
+    std::atomic<double> firstFrame{0};
+    const bool exitAtFirstFrame = parser.isSet(firstFrameOption);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&firstFrame, exitAtFirstFrame] {
+            if (exitAtFirstFrame)
+                _exit(0);
+            double none = 0;
+            firstFrame.compare_exchange_strong(none, monotonicSeconds());
+        },
+        Qt::DirectConnection);
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
         if (!report.contains(QStringLiteral("firstFrame"))) {
-            if (parser.isSet(firstFrameOption))
-                _exit(0);
-            report.insert(QStringLiteral("firstFrame"), monotonicSeconds());
+            report.insert(QStringLiteral("firstFrame"), firstFrame.load());
             if (parser.isSet(connectOption)) {
                 QTimer::singleShot(1000, &app, [window] {
                     auto* scene = window->property("scene").value<QObject*>();

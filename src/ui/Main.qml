@@ -61,12 +61,15 @@ Window {
     }
 
     // Once the window is on screen: the home screen, then the update check (its TLS set-up would
-    // otherwise delay the first frame).
+    // otherwise delay the first frame). Both after the frame's own handlers, not inside them.
     property bool shown: false
     onFrameSwapped: {
         if (shown)
             return;
         shown = true;
+        Qt.callLater(afterFirstFrame);
+    }
+    function afterFirstFrame() {
         home.active = true;
         scene.updateChecker.startCheck();
     }
