@@ -19,6 +19,8 @@ import sys
 import tempfile
 import time
 
+from ui_bench import start_xvfb
+
 HOSTS = ("127.0.77.1", "127.0.77.2")
 
 
@@ -62,19 +64,6 @@ def service_pid(root):
     except (OSError, ValueError):
         return None
     return pid if name_of(pid).startswith("braskvpn-vpnd") else None
-
-
-def start_xvfb():
-    reader, writer = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(writer), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(writer,))
-    os.close(writer)
-    with os.fdopen(reader) as pipe:
-        display = pipe.readline().strip()
-    if not display:
-        proc.kill()
-        sys.exit("soak: Xvfb did not start")
-    return proc, f":{display}"
 
 
 def stop(proc, sig=signal.SIGTERM):

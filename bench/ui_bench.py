@@ -10,6 +10,7 @@ ratio (or difference) between two modes of the same round, reported as min / med
   bare       an empty Qt Quick window of the same size
   dots       a bare QQuickPaintedItem painting as many dots as the home screen's rain draws, at 30 fps
   tick       a bare window redrawn 30 times a second for one moving dot (the cost of a frame alone)
+  rain       the home screen's rain alone on a black window (where the home screen's CPU goes)
 
 Warm runs share one Mesa shader cache and Qt pipeline cache (filled by a first run of every mode);
 cold runs of the first-frame modes start with both empty. With --callgrind, the instructions from
@@ -37,6 +38,7 @@ MODES = {
     "bare": (["--mode", "bare"], "bare Qt Quick window"),
     "dots": (["--mode", "dots", "--dots", "{dots}"], "QQuickPaintedItem, rain's dots at 30 fps"),
     "tick": (["--mode", "tick"], "bare window redrawn 30 times a second"),
+    "rain": (["--mode", "rain"], "the home screen's rain alone"),
 }
 
 # The figures and their targets: (mode, measure, reference mode, limit). "firstFrame" and "cpu" are

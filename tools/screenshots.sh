@@ -25,7 +25,7 @@ trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; rm -rf "$root"
 # Connecting is caught mid-spin, with the pulse ring out; the others once every motion has settled.
 for state in off connecting connected; do
   delay=${SCREENSHOT_DELAY_MS:-2500}
-  [ "$state" = connecting ] && delay=${SCREENSHOT_DELAY_MS:-1700}
+  [ "$state" = connecting ] && delay=${SCREENSHOT_DELAY_MS:-1300}
   DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
     BRASKVPN_ROOT="$root" "$tool" --state "$state" --delay "$delay" --out "$out/home-$state.png"
   echo "screenshots: $out/home-$state.png"

@@ -4,6 +4,7 @@
 //   --mode bare   a bare Qt Quick window of the same size
 //   --mode dots   a bare window with a QQuickPaintedItem painting --dots dots at 30 fps
 //   --mode tick   a bare window redrawn 30 times a second for one moving dot (the cost of a frame)
+//   --mode rain   the home screen's rain alone on a black window
 // Prints one JSON line: the CLOCK_MONOTONIC time of the first frame, the process CPU seconds spent
 // over --seconds after a warm-up, the frames rendered then, the rain's circles per frame (home) and
 // the peak resident set. --first-frame-only exits as soon as the first frame is out (for callgrind);
@@ -93,6 +94,16 @@ Window {
 }
 )";
 
+// The home screen's rain alone, as the home screen shows it while disconnected.
+const char* kRainWindow = R"(
+import QtQuick
+import BraskVPN
+Window {
+    width: 390; height: 844; visible: true; color: "black"
+    MatrixRainEffect { anchors.fill: parent; columnCount: 12; speedMultiplier: 0.3; globalOpacity: 0.15; opacity: 0.4 }
+}
+)";
+
 const char* kDotsWindow = R"(
 import QtQuick
 import BraskVPNBench
@@ -165,6 +176,8 @@ int main(int argc, char* argv[])
         engine.loadData(kFrozenHomeWindow);
     } else if (mode == QLatin1String("bare")) {
         engine.loadData(kBareWindow);
+    } else if (mode == QLatin1String("rain")) {
+        engine.loadData(kRainWindow);
     } else if (mode == QLatin1String("tick")) {
         engine.loadData(kTickWindow);
     } else if (mode == QLatin1String("dots")) {
@@ -183,7 +196,8 @@ int main(int argc, char* argv[])
     qint64 circleFrames = 0;
     bool measuring = false;
     double cpuStart = 0;
-    const auto rains = window->findChildren<MatrixRainEffect*>();
+    // Looked up when the measuring starts: the app builds its home screen after the first frame.
+    QList<MatrixRainEffect*> rains;
     // The first frame is timed where it is swapped (the render thread), before any handler of it runs.
     std::atomic<double> firstFrame{0};
     const bool exitAtFirstFrame = parser.isSet(firstFrameOption);
@@ -210,6 +224,7 @@ int main(int argc, char* argv[])
             const int warmupMs = int(parser.value(warmupOption).toDouble() * 1000);
             QTimer::singleShot(warmupMs, &app, [&] {
                 measuring = true;
+                rains = window->findChildren<MatrixRainEffect*>();
                 cpuStart = cpuSeconds();
                 QTimer::singleShot(int(parser.value(secondsOption).toDouble() * 1000), &app, [&] {
                     measuring = false;
