@@ -11,6 +11,9 @@ ratio (or difference) between two modes of the same round, reported as min / med
   dots       a bare QQuickPaintedItem painting as many dots as the home screen's rain draws, at 30 fps
   tick       a bare window redrawn 30 times a second for one moving dot (the cost of a frame alone)
   rain       the home screen's rain alone on a black window (where the home screen's CPU goes)
+  earn       the app's window with the earn-time screen open over the home screen
+  particles  the earn-time screen's particle field (50 dots) alone in a bare window
+  dots50     the painted-dots reference drawing the field's 50 dots
 
 Warm runs share one Mesa shader cache and Qt pipeline cache (filled by a first run of every mode);
 cold runs of the first-frame modes start with both empty. With --callgrind, the instructions from
@@ -39,6 +42,9 @@ MODES = {
     "dots": (["--mode", "dots", "--dots", "{dots}"], "QQuickPaintedItem, rain's dots at 30 fps"),
     "tick": (["--mode", "tick"], "bare window redrawn 30 times a second"),
     "rain": (["--mode", "rain"], "the home screen's rain alone"),
+    "earn": (["--mode", "earn"], "earn-time screen over the home screen"),
+    "particles": (["--mode", "particles"], "the earn-time screen's particle field alone"),
+    "dots50": (["--mode", "dots", "--dots", "50"], "QQuickPaintedItem, 50 dots at 30 fps"),
 }
 
 # The figures and their targets: (mode, measure, reference mode, limit). "firstFrame" and "cpu" are
@@ -49,6 +55,9 @@ TARGETS = [
     ("home", "cpu", "dots", 0.6),
     ("connected", "rss", "bare", 25),
     ("connected", "cpu", "dots", 0.6),
+    ("earn", "rss", "bare", 25),
+    ("earn", "cpu", "dots", 0.6),
+    ("particles", "cpu", "dots50", 1.0),
 ]
 
 # Modes whose first frame is compared, warm and cold.

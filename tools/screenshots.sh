@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Renders the home screen off, connecting and connected to docs/screenshots/*.png. Blur and shadow need
+# Renders the home screen off, connecting and connected, and the earn-time screen's cards, progress and
+# reward, to docs/screenshots/*.png. Blur and shadow need
 # OpenGL, which the offscreen platform lacks, so this runs the app's renderer on a private Xvfb display
 # with Mesa's software OpenGL. Usage: tools/screenshots.sh [build dir] [output dir]
 set -euo pipefail
@@ -23,10 +24,14 @@ root=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; rm -rf "$root"' EXIT
 
 # Connecting is caught mid-spin, with the pulse ring out; the others once every motion has settled.
-for state in off connecting connected; do
+for state in off connecting connected earn earn-progress earn-reward; do
   delay=${SCREENSHOT_DELAY_MS:-2500}
   [ "$state" = connecting ] && delay=${SCREENSHOT_DELAY_MS:-1300}
+  name="home-$state"
+  [[ "$state" = earn* ]] && name="$state"
+  credit=900
+  [[ "$state" = earn* ]] && credit=120
   DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
-    BRASKVPN_ROOT="$root" "$tool" --state "$state" --delay "$delay" --out "$out/home-$state.png"
-  echo "screenshots: $out/home-$state.png"
+    BRASKVPN_ROOT="$root" "$tool" --state "$state" --delay "$delay" --credit "$credit" --out "$out/$name.png"
+  echo "screenshots: $out/$name.png"
 done

@@ -5,6 +5,8 @@
 //   --mode dots   a bare window with a QQuickPaintedItem painting --dots dots at 30 fps
 //   --mode tick   a bare window redrawn 30 times a second for one moving dot (the cost of a frame)
 //   --mode rain   the home screen's rain alone on a black window
+//   --mode earn   the app's window with the earn-time screen open over the home screen
+//   --mode particles  a bare window with the earn-time screen's particle field of 50 dots alone
 // Prints one JSON line: the CLOCK_MONOTONIC time of the first frame, the process CPU seconds spent
 // over --seconds after a warm-up, the frames rendered then, the rain's circles per frame (home) and
 // the peak resident set. --first-frame-only exits as soon as the first frame is out (for callgrind);
@@ -104,6 +106,15 @@ Window {
 }
 )";
 
+const char* kParticlesWindow = R"(
+import QtQuick
+import BraskVPN
+Window {
+    width: 390; height: 844; visible: true; color: "black"
+    AdBackgroundEffect { anchors.fill: parent; particleCount: 50 }
+}
+)";
+
 const char* kDotsWindow = R"(
 import QtQuick
 import BraskVPNBench
@@ -119,7 +130,8 @@ int main(int argc, char* argv[])
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    const QCommandLineOption modeOption(QStringLiteral("mode"), QStringLiteral("home, bare or dots."),
+    const QCommandLineOption modeOption(QStringLiteral("mode"),
+                                        QStringLiteral("home, earn, bare, dots, tick or particles."),
                                         QStringLiteral("mode"), QStringLiteral("home"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured seconds."),
                                            QStringLiteral("s"), QStringLiteral("10"));
@@ -153,7 +165,7 @@ int main(int argc, char* argv[])
     if (parser.isSet(qmlOption)) {
         installDotMatrixFallback();
         engine.load(QUrl::fromLocalFile(parser.value(qmlOption)));
-    } else if (mode == QLatin1String("home")) {
+    } else if (mode == QLatin1String("home") || mode == QLatin1String("earn")) {
         installDotMatrixFallback();
         delegate.didFinishLaunching();
         if (parser.isSet(creditOption)) {
@@ -174,6 +186,8 @@ int main(int argc, char* argv[])
             {{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(frozenHome.get())},
              {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(frozenSettings.get())}});
         engine.loadData(kFrozenHomeWindow);
+    } else if (mode == QLatin1String("particles")) {
+        engine.loadData(kParticlesWindow);
     } else if (mode == QLatin1String("bare")) {
         engine.loadData(kBareWindow);
     } else if (mode == QLatin1String("rain")) {
@@ -210,7 +224,15 @@ int main(int argc, char* argv[])
             firstFrame.compare_exchange_strong(none, monotonicSeconds());
         },
         Qt::DirectConnection);
+    // The earn-time screen opens over the home screen once the window has built it (after the first frame).
+    bool earnOpened = mode != QLatin1String("earn");
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (!earnOpened) {
+            if (auto* content = window->property("contentView").value<QObject*>()) {
+                earnOpened = true;
+                QMetaObject::invokeMethod(content, "openEarnTime");
+            }
+        }
         if (!report.contains(QStringLiteral("firstFrame"))) {
             report.insert(QStringLiteral("firstFrame"), firstFrame.load());
             if (parser.isSet(connectOption)) {

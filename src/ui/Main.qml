@@ -34,6 +34,10 @@ Window {
             settingsViewModel: scene.settingsViewModel
             adMenuViewModel: scene.adMenuViewModel
         }
+        // Under the update gate nothing of the home screen takes input or the keyboard focus, and once
+        // the gate covers it, it is hidden from assistive technology too.
+        enabled: !updateOverlay.required
+        visible: !(updateOverlay.required && updateOverlay.opacity === 1)
     }
 
     // The update gate fades in over 0.5 s above everything and, once shown, blocks the app.

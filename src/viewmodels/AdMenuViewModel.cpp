@@ -40,13 +40,23 @@ void AdMenuViewModel::reset()
     setIsPreloading(false);
 }
 
-void AdMenuViewModel::watchRewardedAds(const QString& tier, HomeViewModel* homeViewModel)
+bool AdMenuViewModel::watchRewardedAds(const QString& tier, HomeViewModel* homeViewModel)
 {
     const std::optional<TimeTier> package = timeTierFromRawValue(tier);
-    if (!package)
-        return;
+    if (!package || m_isWatchingAds)
+        return false;
     std::optional<ServerModel> server = homeViewModel ? homeViewModel->selectedServer() : std::nullopt;
-    watchRewardedAds(*package, std::move(server), homeViewModel);
+    runAndReport(*package, std::move(server), homeViewModel);
+    return true;
+}
+
+QCoro::Task<> AdMenuViewModel::runAndReport(TimeTier tier, std::optional<ServerModel> server,
+                                            HomeViewModel* homeViewModel)
+{
+    QPointer<AdMenuViewModel> self(this);
+    co_await watchRewardedAds(tier, std::move(server), homeViewModel);
+    if (self)
+        emit runFinished();
 }
 
 QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<ServerModel> server,

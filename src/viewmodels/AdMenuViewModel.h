@@ -57,7 +57,9 @@ public:
     // waiting for the connect. A call while a run is in progress returns at once and changes nothing.
     QCoro::Task<> watchRewardedAds(TimeTier tier, std::optional<ServerModel> server, HomeViewModel* homeViewModel);
     // The screen's way to start a run: the package by name, the home view model's selected server.
-    Q_INVOKABLE void watchRewardedAds(const QString& tier, HomeViewModel* homeViewModel);
+    // False when nothing started (unknown package, or a run already in progress); otherwise runFinished()
+    // follows once the run has returned.
+    Q_INVOKABLE bool watchRewardedAds(const QString& tier, HomeViewModel* homeViewModel);
 
     // "30 MIN", "1H", "1H 30M" for a credit in seconds.
     static QString earnedTimeText(int seconds);
@@ -79,6 +81,8 @@ signals:
     void earnedTimeDisplayChanged();
     void errorMessageChanged();
     void isPreloadingChanged();
+    // A run started by the screen has returned (also after the daily-limit refusal).
+    void runFinished();
 
 private:
     QString selectedTierName() const { return rawValue(m_selectedTier); }
@@ -92,6 +96,7 @@ private:
     void setEarnedTimeDisplay(const QString& value);
     void setErrorMessage(const std::optional<QString>& value);
     void setIsPreloading(bool value);
+    QCoro::Task<> runAndReport(TimeTier tier, std::optional<ServerModel> server, HomeViewModel* homeViewModel);
     void recordRewardedAd();
     static void playSuccessFeedback();
 

@@ -47,7 +47,11 @@ HomeViewModel::HomeViewModel(QObject* parent)
 
 HomeViewModel::HomeViewModel(VPNManager& vpnManager, TimeManager& timeManager,
                              SubscriptionService& subscriptions, QObject* parent)
-    : QObject(parent), m_vpnManager(vpnManager), m_timeManager(timeManager), m_subscriptions(subscriptions) {
+    : QObject(parent), m_serverListModel(new ServerListModel(this)), m_vpnManager(vpnManager),
+      m_timeManager(timeManager), m_subscriptions(subscriptions) {
+    // The rows follow the published list: a latency result changes one row's data, nothing is rebuilt.
+    QObject::connect(this, &HomeViewModel::serversChanged, m_serverListModel,
+                     [this] { m_serverListModel->setServers(m_servers); });
     QObject::connect(&m_timeManager, &TimeManager::remainingTimeChanged, this,
                      &HomeViewModel::remainingTimeChanged);
 

@@ -2,6 +2,7 @@
 
 #include "models/ServerModel.h"
 #include "platform/vpn/VPNStatus.h"
+#include "viewmodels/ServerListModel.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -25,6 +26,8 @@ class HomeViewModel : public QObject {
     QML_ELEMENT
     // ServerModel values (gadgets): the Auto entry first, then the built-in servers.
     Q_PROPERTY(QVariantList servers READ serversVariant NOTIFY serversChanged)
+    // The same list as rows that stay in place while their latencies change; what the screens show.
+    Q_PROPERTY(ServerListModel* serverListModel READ serverListModel CONSTANT)
     // A ServerModel, or null when nothing is selected. Assign an entry of `servers` to select it.
     Q_PROPERTY(QVariant selectedServer READ selectedServerVariant WRITE setSelectedServerVariant NOTIFY
                    selectedServerChanged)
@@ -46,6 +49,7 @@ public:
     ~HomeViewModel() override;
 
     const QList<ServerModel>& servers() const { return m_servers; }
+    ServerListModel* serverListModel() const { return m_serverListModel; }
     const std::optional<ServerModel>& selectedServer() const { return m_selectedServer; }
     // Selection changes nothing else: no reconnect, no probe.
     void setSelectedServer(std::optional<ServerModel> server);
@@ -134,6 +138,7 @@ private:
     static void invalidate(QTimer*& timer);
 
     QList<ServerModel> m_servers;
+    ServerListModel* m_serverListModel;
     std::optional<ServerModel> m_selectedServer;
     bool m_isConnected = false;
     bool m_isConnecting = false;

@@ -1,7 +1,8 @@
 // The home view model end to end: the real VPN service and tunnel extension under a temporary root,
-// loopback relays on 127.0.52.x, and a clock that moves when told (started at the real time, because the
+// loopback relays on 127.0.52.<random block>.x, and a clock that moves when told (started at the real time, because the
 // extension's heartbeat uses the wall clock).
 #include "HomeHarness.h"
+#include "LoopbackBlock.h"
 #include "RelayFixture.h"
 
 #include "platform/AppGroupContainer.h"
@@ -21,8 +22,10 @@ using platform::vpn::VPNStatus;
 
 namespace {
 
-const QString kHostA = QStringLiteral("127.0.52.1");
-const QString kHostB = QStringLiteral("127.0.52.2");
+// One block for the whole run, so the same test in another build tree rarely shares its addresses.
+const LoopbackBlock kBlock(52);
+const QString kHostA = kBlock.hostText(1);
+const QString kHostB = kBlock.hostText(2);
 constexpr int kTimeoutMs = 15000;
 
 const QString kWasConnected = QStringLiteral("vpn_was_connected");

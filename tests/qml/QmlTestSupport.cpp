@@ -1,8 +1,19 @@
 #include "QmlTestSupport.h"
 
+#include "TestRoot.h"
+#include "VersionServer.h"
+
 #include "platform/Feedback.h"
 #include "platform/ads/AdOverlayPresenter.h"
+#include "platform/ads/AdSdk.h"
 #include "services/TimeManager.h"
+
+#include <QAccessible>
+#include <QMetaMethod>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QWindow>
 
 QStringList QmlTestSupport::feedbackEvents() const
 {
@@ -34,7 +45,163 @@ bool QmlTestSupport::presentAd(const QString& title, int seconds)
     });
 }
 
+void QmlTestSupport::keyClick(QObject* window, int key, int modifiers)
+{
+    if (auto* target = qobject_cast<QWindow*>(window))
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
 void QmlTestSupport::setCredit(double seconds)
 {
     TimeManager::shared().setRemainingTime(seconds);
+}
+
+QmlTestSupport::QmlTestSupport() = default;
+QmlTestSupport::~QmlTestSupport() = default;
+
+void QmlTestSupport::setDeployment(TestRoot* root, const QString& relayHostA, const QString& relayHostB)
+{
+    m_root = root;
+    m_relayHostA = relayHostA;
+    m_relayHostB = relayHostB;
+}
+
+void QmlTestSupport::serveVersionPolicy(const QString& minimumRequired)
+{
+    if (!m_root)
+        qFatal("serveVersionPolicy: the runner set no deployment");
+    m_versionServer = std::make_unique<VersionServer>();
+    m_versionServer->body = VersionServer::policy(minimumRequired);
+    m_root->writeDeployment(m_relayHostA, m_relayHostB,
+                            {{QStringLiteral("web_server_host"), m_versionServer->hostAndPort()},
+                             {QStringLiteral("extra_ca_file"), VersionServer::fixture(QStringLiteral("test-ca.pem"))}});
+}
+
+namespace {
+
+QVariantMap describe(QAccessibleInterface* iface)
+{
+    const QAccessible::State state = iface->state();
+    QStringList actions;
+    if (QAccessibleActionInterface* actionInterface = iface->actionInterface())
+        actions = actionInterface->actionNames();
+    return {{QStringLiteral("object"), QVariant::fromValue(iface->object())},
+            {QStringLiteral("role"), int(iface->role())},
+            {QStringLiteral("name"), iface->text(QAccessible::Name)},
+            {QStringLiteral("description"), iface->text(QAccessible::Description)},
+            {QStringLiteral("checkable"), bool(state.checkable)},
+            {QStringLiteral("checked"), bool(state.checked)},
+            {QStringLiteral("selectable"), bool(state.selectable)},
+            {QStringLiteral("selected"), bool(state.selected)},
+            {QStringLiteral("focusable"), bool(state.focusable)},
+            {QStringLiteral("focused"), bool(state.focused)},
+            {QStringLiteral("invisible"), bool(state.invisible)},
+            {QStringLiteral("disabled"), bool(state.disabled)},
+            {QStringLiteral("actions"), actions}};
+}
+
+void collect(QAccessibleInterface* iface, QVariantList& out)
+{
+    for (int i = 0; i < iface->childCount(); ++i) {
+        QAccessibleInterface* child = iface->child(i);
+        if (!child || child->state().invisible)
+            continue;
+        out.append(describe(child));
+        collect(child, out);
+    }
+}
+
+bool isWithin(QObject* object, const QQuickItem* root)
+{
+    for (auto* item = qobject_cast<QQuickItem*>(object); item; item = item->parentItem())
+        if (item == root)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QVariantMap QmlTestSupport::accessible(QObject* object) const
+{
+    QAccessibleInterface* iface = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+    return iface ? describe(iface) : QVariantMap();
+}
+
+QVariantList QmlTestSupport::accessibleTree(QObject* root) const
+{
+    // Items without accessible content have no interface: walk the window's tree and keep what lies
+    // under `root`.
+    auto* item = qobject_cast<QQuickItem*>(root);
+    QObject* window = item ? static_cast<QObject*>(item->window()) : root;
+    QVariantList all;
+    if (QAccessibleInterface* iface = window ? QAccessible::queryAccessibleInterface(window) : nullptr)
+        collect(iface, all);
+    if (!item)
+        return all;
+    QVariantList out;
+    for (const QVariant& node : std::as_const(all))
+        if (isWithin(node.toMap().value(QStringLiteral("object")).value<QObject*>(), item))
+            out.append(node);
+    return out;
+}
+
+bool QmlTestSupport::accessibleAction(QObject* object, const QString& action) const
+{
+    QAccessibleInterface* iface = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions || !actions->actionNames().contains(action))
+        return false;
+    actions->doAction(action);
+    return true;
+}
+
+void QmlTestSupport::recordAccessibleNameChanges(QObject* item)
+{
+    // The attached Accessible object announces a new name to the platform when it emits nameChanged;
+    // the offscreen platform has no accessibility bridge, so the signal itself is what a test sees.
+    for (QObject* child : item->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQuickAccessibleAttached") != 0)
+            continue;
+        const int signal = child->metaObject()->indexOfSignal("nameChanged()");
+        const QMetaMethod nameChanged = child->metaObject()->method(signal);
+        const QMetaMethod record = metaObject()->method(metaObject()->indexOfSlot("recordNameChange()"));
+        connect(child, nameChanged, this, record);
+        return;
+    }
+    qWarning("recordAccessibleNameChanges: %s has no accessible properties", item->metaObject()->className());
+}
+
+void QmlTestSupport::recordNameChange()
+{
+    QObject* attached = sender();
+    m_nameChanges.append(QVariantMap{{QStringLiteral("object"), QVariant::fromValue(attached->parent())},
+                                     {QStringLiteral("name"), attached->property("name")}});
+}
+
+double QmlTestSupport::credit() const
+{
+    return TimeManager::shared().remainingTime();
+}
+
+void QmlTestSupport::serveHouseAds(int seconds)
+{
+    using namespace platform::ads;
+    AdSdk::initialize(QStringLiteral("qml-test-key"), kAdKindRewardedVideo);
+    HouseAdSettings settings;
+    settings.loadDelay = std::chrono::milliseconds(0);
+    settings.durationSeconds = seconds;
+    AdSdk::provider().setSettings(settings);
+    KeyWindow::setRootPresenter(&AdOverlayPresenter::instance());
+}
+
+void QmlTestSupport::recordAdsToday(int count)
+{
+    TimeManager& store = TimeManager::shared();
+    store.keychainWrite(TimeManager::kDailyAdCountKey, QString::number(count));
+    store.keychainWrite(TimeManager::kDailyAdDateKey, store.todayString());
+}
+
+int QmlTestSupport::adsToday() const
+{
+    return int(TimeManager::shared().dailyAdCount());
 }

@@ -2,12 +2,23 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <memory>
 
-// What the QML tests need from outside QML: the recorded haptics and a house ad on the overlay.
+class TestRoot;
+class VersionServer;
+
+// What the QML tests need from outside QML: the recorded haptics, a house ad on the overlay, the
+// accessibility interface of the items, and a maker's web server that asks for an update.
 class QmlTestSupport : public QObject {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    QmlTestSupport();
+    ~QmlTestSupport() override;
+
+    // The test root and relay hosts the runner set up, for writing the deployment again.
+    void setDeployment(TestRoot* root, const QString& relayHostA, const QString& relayHostB);
 
     Q_INVOKABLE QStringList feedbackEvents() const;
     Q_INVOKABLE int feedbackCount(const QString& event) const;
@@ -17,9 +28,46 @@ public:
     Q_INVOKABLE bool presentAd(const QString& title, int seconds);
     Q_INVOKABLE QStringList adEvents() const { return m_adEvents; }
 
+    // A key press and release sent to `window` (keyClick() of a TestCase only reaches its own window).
+    Q_INVOKABLE void keyClick(QObject* window, int key, int modifiers = 0);
+
     // Sets the connection-time credit in the process-wide credit store.
     Q_INVOKABLE void setCredit(double seconds);
+    Q_INVOKABLE double credit() const;
 
+    // House ads for the ad flow, shown on the window's ad layer: each loads at once and runs `seconds`.
+    Q_INVOKABLE void serveHouseAds(int seconds);
+    // Records `count` rewarded ads for today in the process-wide credit store.
+    Q_INVOKABLE void recordAdsToday(int count);
+    Q_INVOKABLE int adsToday() const;
+
+    // Serves a version policy file with this minimum version on a loopback HTTPS server the deployment
+    // then names as the maker's web server; update checkers made afterwards ask it.
+    Q_INVOKABLE void serveVersionPolicy(const QString& minimumRequired);
+
+    // What the accessibility interface reports of an object: object, role, name, description, the
+    // states checkable, checked, selectable, selected, focusable, focused, invisible, disabled, and
+    // the names of its actions. Empty when the object has no interface.
+    Q_INVOKABLE QVariantMap accessible(QObject* object) const;
+    // The accessible objects under `root`, in the order assistive technology reads them; subtrees of
+    // invisible objects are left out.
+    Q_INVOKABLE QVariantList accessibleTree(QObject* root) const;
+    // Runs an action ("Press", "Toggle", ...) through the accessibility interface.
+    Q_INVOKABLE bool accessibleAction(QObject* object, const QString& action) const;
+    // From now on, records each new accessible name of `item`: {object, name}.
+    Q_INVOKABLE void recordAccessibleNameChanges(QObject* item);
+    Q_INVOKABLE QVariantList accessibleNameChanges() const { return m_nameChanges; }
+    Q_INVOKABLE void clearAccessibleNameChanges() { m_nameChanges.clear(); }
+
+private slots:
+    void recordNameChange();
+
+public:
 private:
     QStringList m_adEvents;
+    TestRoot* m_root = nullptr;
+    QString m_relayHostA;
+    QString m_relayHostB;
+    std::unique_ptr<VersionServer> m_versionServer;
+    QVariantList m_nameChanges;
 };

@@ -129,4 +129,173 @@ TestCase {
         tryCompare(view.gear, "rotation", 360);
         verify(view.showSettings);
     }
+
+    // A control takes no input before its entrance step or while it is faded out.
+    function test_hiddenControlsTakeNoInput() {
+        const view = make({ remainingTime: 100 });
+        verify(!view.showPower);
+        mouseClick(view.powerButton);
+        mouseClick(view.gear);
+        compare(view.viewModel.toggles, 0);
+        verify(!view.showSettings);
+
+        tryCompare(view, "showServerList", true);
+        verify(view.timeDisplay.watchMoreButton.visible);
+        view.viewModel.isConnecting = true;
+        mouseClick(view.timeDisplay.watchMoreButton);
+        verify(!view.showAdMenu);
+        tryCompare(view.timeDisplay, "opacity", 0);
+        mouseClick(view.timeDisplay.watchMoreButton);
+        verify(!view.showAdMenu);
+        view.viewModel.isConnecting = false;
+        tryCompare(view.timeDisplay, "opacity", 1);
+        mouseClick(view.timeDisplay.watchMoreButton);
+        verify(view.showAdMenu);
+    }
+
+    function focusChain(view, key, modifiers, steps) {
+        const chain = [];
+        for (let i = 0; i < steps; ++i) {
+            keyClick(key, modifiers);
+            chain.push(view.Window.activeFocusItem);
+        }
+        return chain;
+    }
+
+    function test_tabMovesAVisibleFocusInReadingOrder() {
+        const view = make({ remainingTime: 100 });
+        tryCompare(view, "showServerList", true);
+        view.forceActiveFocus();
+        const order = [view.gear, view.timeDisplay.watchMoreButton, view.powerButton, view.serverList];
+        compare(focusChain(view, Qt.Key_Tab, Qt.NoModifier, 5), order.concat([view.gear]));
+        compare(focusChain(view, Qt.Key_Backtab, Qt.ShiftModifier, 4), [view.serverList, view.powerButton,
+                view.timeDisplay.watchMoreButton, view.gear]);
+        // The focus is drawn around the control that has it.
+        for (const control of [view.gear, view.powerButton]) {
+            control.forceActiveFocus();
+            verify(Array.from(control.children).some(c => c.visible && c.border !== undefined && c.border.width === 2
+                                                && Qt.colorEqual(c.border.color, "white")), "no focus ring shown");
+        }
+        // While connecting the capsule is faded out and leaves the chain.
+        view.viewModel.isConnecting = true;
+        view.gear.forceActiveFocus();
+        compare(focusChain(view, Qt.Key_Tab, Qt.NoModifier, 2), [view.powerButton, view.serverList]);
+    }
+
+    function test_keyboardAloneConnectsSwitchesServersAndOpensSettings() {
+        const view = make();
+        tryCompare(view, "showServerList", true);
+        view.viewModel.selectServer(0);
+        TestSupport.clearFeedback();
+
+        view.powerButton.forceActiveFocus();
+        keyClick(Qt.Key_Space);
+        keyClick(Qt.Key_Return);
+        compare(view.viewModel.toggles, 2);
+        compare(TestSupport.feedbackCount("impact.medium"), 2);
+
+        const list = view.serverList;
+        list.forceActiveFocus();
+        verify(list.rows.itemAt(0).keyboardCurrent);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Down);
+        compare(list.rows.itemAt(2).isSelected, true);
+        verify(list.rows.itemAt(2).keyboardCurrent && !list.rows.itemAt(0).keyboardCurrent);
+        keyClick(Qt.Key_Up);
+        compare(view.viewModel.selectedIndexes, [0, 1, 2, 1]);
+        compare(TestSupport.feedbackCount("impact.light"), 3);
+        compare(view.chipServer.countryName, "NETHERLANDS");
+
+        view.gear.forceActiveFocus();
+        keyClick(Qt.Key_Enter);
+        verify(view.showSettings);
+        compare(view.gearRotation, 90);
+    }
+
+    function named(view) {
+        const nodes = TestSupport.accessibleTree(view);
+        return {
+            nodes: nodes,
+            find: (role, name) => nodes.findIndex(n => n.role === role && n.name === name),
+            objects: nodes.map(n => n.object)
+        };
+    }
+
+    function test_screenReaderNamesEveryControl_data() {
+        return [
+            { tag: "english", language: "english", settings: "SETTINGS", power: "CONNECTION", status: "DISCONNECTED",
+              list: "SERVERS", auto: "AUTO" },
+            { tag: "russian", language: "russian", settings: "НАСТРОЙКИ", power: "СОЕДИНЕНИЕ", status: "ОТКЛЮЧЕНО",
+              list: "СЕРВЕРЫ", auto: "AUTO" }
+        ];
+    }
+    function test_screenReaderNamesEveryControl(data) {
+        const view = make({ remainingTime: 100 }, data.language);
+        // Faded-out items are invisible to a screen reader: wait for the whole entrance.
+        tryCompare(view.serverList, "opacity", 1);
+        for (let i = 0; i < 3; ++i)
+            tryCompare(view.serverList.rows.itemAt(i), "opacity", 1);
+        view.viewModel.selectServer(1);
+        tryCompare(view.chipServer, "countryName", "NETHERLANDS");
+        tryCompare(view.powerButton, "opacity", 1);
+        const tree = named(view);
+        // Reading order: header, status, capsule, power button, information row, list.
+        const order = [tree.find(Accessible.Button, data.settings),
+                       tree.find(Accessible.StaticText, data.status),
+                       tree.find(Accessible.StaticText, "00:01:40"),
+                       tree.find(Accessible.Button, "WATCH MORE"),
+                       tree.find(Accessible.Button, data.power),
+                       tree.find(Accessible.StaticText, "NETHERLANDS"),
+                       tree.find(Accessible.List, data.list),
+                       tree.find(Accessible.ListItem, data.auto),
+                       tree.find(Accessible.ListItem, "NETHERLANDS"),
+                       tree.find(Accessible.ListItem, "USA")];
+        for (let i = 0; i < order.length; ++i) {
+            verify(order[i] >= 0, "item " + i + " not found in " + JSON.stringify(tree.nodes.map(n => n.name)));
+            if (i > 0)
+                verify(order[i] > order[i - 1], "item " + i + " out of reading order");
+        }
+        // Every control has a name, and the states that apply.
+        for (const node of tree.nodes)
+            if ([Accessible.Button, Accessible.List, Accessible.ListItem].includes(node.role))
+                verify(node.name !== "", "a control without a name");
+        const power = TestSupport.accessible(view.powerButton);
+        verify(power.checkable && !power.checked && power.focusable);
+        compare(power.description, data.status);
+        const rows = [0, 1, 2].map(i => TestSupport.accessible(view.serverList.rows.itemAt(i)));
+        compare(rows.map(r => r.selected), [false, true, false]);
+        compare(TestSupport.accessible(view.serverList.rows.itemAt(1)).description, "38 ms");
+        view.viewModel.isConnected = true;
+        verify(TestSupport.accessible(view.powerButton).checked);
+        // Decorative layers are not there.
+        verify(!tree.objects.includes(view.rain));
+        for (const layer of [view.powerButton.idleLayer, view.powerButton.connectingLayer, view.powerButton.connectedLayer])
+            verify(!tree.objects.includes(layer));
+    }
+
+    function test_controlsActThroughTheAccessibilityInterface() {
+        const view = make({ remainingTime: 100 });
+        tryCompare(view, "showServerList", true);
+        verify(TestSupport.accessibleAction(view.powerButton, "Press"));
+        compare(view.viewModel.toggles, 1);
+        verify(TestSupport.accessibleAction(view.serverList.rows.itemAt(2), "Press"));
+        compare(view.viewModel.selectedIndexes, [2]);
+        verify(TestSupport.accessibleAction(view.timeDisplay.watchMoreButton, "Press"));
+        verify(view.showAdMenu);
+        verify(TestSupport.accessibleAction(view.gear, "Press"));
+        verify(view.showSettings);
+    }
+
+    function test_aChangeOfConnectionStateIsAnnounced() {
+        const view = make();
+        tryCompare(view, "showStatus", true);
+        TestSupport.recordAccessibleNameChanges(view.statusLine);
+        view.viewModel.isConnecting = true;
+        view.viewModel.isConnecting = false;
+        view.viewModel.isConnected = true;
+        compare(TestSupport.accessibleNameChanges().map(e => e.name), ["CONNECTING...", "DISCONNECTED", "CONNECTED"]);
+        compare(TestSupport.accessible(view.statusLine).name, "CONNECTED");
+        compare(TestSupport.accessible(view.statusLine).role, Accessible.StaticText);
+    }
 }

@@ -4,7 +4,8 @@ import BraskVPN
 import BraskVPN.Testing
 
 // The home screen over the real models, the stand-in VPN service and tunnel extension and the loopback
-// relays: latencies, a connect and a disconnect by tap, a server switch, and the credit running out.
+// relays: latencies, a connect by keyboard and a disconnect by tap, server switches by tap while latency
+// results arrive and by keyboard, and the credit running out.
 TestCase {
     id: testCase
     name: "Road"
@@ -12,6 +13,11 @@ TestCase {
     visible: true
 
     property var window: null
+
+    SignalSpy {
+        id: latencySpy
+        signalName: "serversChanged"
+    }
 
     function initTestCase() {
         const component = Qt.createComponent("qrc:/qt/qml/BraskVPN/Main.qml");
@@ -37,9 +43,12 @@ TestCase {
         verify(rows.itemAt(1).signalLevel > 0);
     }
 
-    function test_2_tapConnectsCountsDownAndDisconnects() {
+    function test_2_keyConnectsCountsDownAndTapDisconnects() {
         const view = window.contentView;
-        mouseClick(view.powerButton);
+        window.requestActivate();
+        view.powerButton.forceActiveFocus();
+        tryCompare(view.powerButton, "activeFocus", true);
+        TestSupport.keyClick(window, Qt.Key_Return);
         tryVerify(() => view.isConnecting || view.isConnected);
         tryCompare(view, "isConnected", true, 15000);
         compare(view.statusLine.current.text, "CONNECTED");
@@ -51,11 +60,30 @@ TestCase {
         tryCompare(view.statusLine.current, "text", "DISCONNECTED");
     }
 
+    // A press held while a latency result arrives still selects: the result changes the row in place.
     function test_3_switchingServers() {
         const view = window.contentView;
-        mouseClick(view.serverList.rows.itemAt(2));
-        tryVerify(() => view.serverList.rows.itemAt(2).isSelected);
+        const rows = view.serverList.rows;
+        const usa = rows.itemAt(2);
+        const centre = usa.mapToItem(view, usa.width / 2, usa.height / 2);
+        TestSupport.clearFeedback();
+        latencySpy.target = window.scene.viewModel;
+        latencySpy.clear();
+        mousePress(view, centre.x, centre.y);
+        latencySpy.wait(15000);
+        mouseRelease(view, centre.x, centre.y);
+        verify(rows.itemAt(2) === usa, "the row was rebuilt");
+        verify(usa.isSelected);
         compare(view.chipServer.countryName, "USA");
+        compare(TestSupport.feedbackCount("impact.light"), 1);
+
+        // The arrow keys move the selection.
+        window.requestActivate();
+        view.serverList.forceActiveFocus();
+        tryCompare(view.serverList, "activeFocus", true);
+        TestSupport.keyClick(window, Qt.Key_Up);
+        tryVerify(() => rows.itemAt(1).isSelected);
+        compare(view.chipServer.countryName, "NETHERLANDS");
     }
 
     function test_4_runningOutOfCreditDisconnects() {

@@ -63,6 +63,32 @@ TestCase {
         compare(selectedRows(list), [1]);
     }
 
+    // Latency results change rows in place: a press that straddles one still selects, with its haptic,
+    // and the selection fade that a tap started runs on.
+    function test_aLatencyResultKeepsPressesAndFades() {
+        const list = make();
+        tryCompare(list.rows.itemAt(2), "appeared", true);
+        list.viewModel.selectServer(0);
+        TestSupport.clearFeedback();
+        const rows = [0, 1, 2].map(i => list.rows.itemAt(i));
+        const usa = rows[2];
+        const centre = usa.mapToItem(list, usa.width / 2, usa.height / 2);
+        mousePress(list, centre.x, centre.y);
+        list.viewModel.setPings([0, 20, 30]);
+        mouseRelease(list, centre.x, centre.y);
+        compare(list.viewModel.selectedIndexes, [0, 2]);
+        compare(TestSupport.feedbackCount("impact.light"), 1);
+        for (let i = 0; i < 3; ++i)
+            verify(list.rows.itemAt(i) === rows[i], "row " + i + " was rebuilt");
+        compare(usa.ping, 30);
+
+        const selectedFill = Qt.rgba(1, 1, 1, 0.1);
+        mouseClick(rows[1]);
+        list.viewModel.setPings([0, 25, 35]);
+        verify(!Qt.colorEqual(rows[1].background.color, selectedFill), "the fade was cut short");
+        tryVerify(() => Qt.colorEqual(rows[1].background.color, selectedFill));
+    }
+
     function test_rowsEnterInOrderOnceForEachId() {
         const list = make();
         const order = [];
@@ -74,11 +100,11 @@ TestCase {
         tryCompare(order, "length", 3);
         compare(order, [0, 1, 2]);
 
-        // A new latency pass rebuilds the rows; known ids are shown at once, a new one enters.
+        // A new latency pass keeps the rows as they are; a new id enters.
         list.viewModel.setPings([0, 20, 30]);
         for (let i = 0; i < list.rows.count; ++i)
             compare(list.rows.itemAt(i).appeared, true);
-        list.viewModel.servers = list.viewModel.servers.concat([{ id: "de", flag: "", countryName: "GERMANY", ping: 0, isAuto: false }]);
+        list.viewModel.addServer({ id: "de", flag: "", countryName: "GERMANY", ping: 0, isAuto: false });
         compare(list.rows.itemAt(3).appeared, false);
         tryCompare(list.rows.itemAt(3), "appeared", true);
     }

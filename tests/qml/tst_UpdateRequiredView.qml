@@ -53,4 +53,51 @@ TestCase {
         compare(TestSupport.feedbackCount("notification.success"), 2);
         compare(root.below.count, 0);
     }
+
+    // Until its entrance begins the button is invisible and takes no tap; the gate still takes it.
+    function test_theButtonTakesNoInputBeforeItIsShown() {
+        const root = createTemporaryObject(screenComponent, testCase);
+        TestSupport.clearFeedback();
+        verify(!root.screen.buttonShown);
+        compare(root.screen.downloadButton.opacity, 0);
+        mouseClick(root.screen.downloadButton);
+        root.screen.downloadButton.forceActiveFocus();
+        keyClick(Qt.Key_Space);
+        compare(TestSupport.feedbackCount("notification.success"), 0);
+        compare(root.below.count, 0);
+        tryCompare(root.screen, "buttonShown", true);
+        mouseClick(root.screen.downloadButton);
+        compare(TestSupport.feedbackCount("notification.success"), 1);
+    }
+
+    function test_keyboardAndScreenReader() {
+        const root = createTemporaryObject(screenComponent, testCase);
+        const button = root.screen.downloadButton;
+        tryCompare(button, "activeFocus", true);
+        TestSupport.clearFeedback();
+        keyClick(Qt.Key_Space);
+        keyClick(Qt.Key_Return);
+        compare(TestSupport.feedbackCount("notification.success"), 2);
+        // Tab finds no other control.
+        keyClick(Qt.Key_Tab);
+        verify(button.activeFocus);
+
+        const info = TestSupport.accessible(button);
+        compare(info.role, Accessible.Button);
+        compare(info.name, "СКАЧАТЬ ОБНОВЛЕНИЕ");
+        verify(info.focusable);
+        verify(TestSupport.accessibleAction(button, "Press"));
+        compare(TestSupport.feedbackCount("notification.success"), 3);
+        // Once everything has come in, every text is readable.
+        const texts = ["BRASK.VPN", "ОБНОВЛЕНИЕ", "REQUIRED UPDATE", "ТЕКУЩАЯ", "НОВАЯ", "Для продолжения работы",
+                       "СКАЧАТЬ ОБНОВЛЕНИЕ", "Приложение заблокировано до обновления"];
+        tryVerify(() => {
+            const names = TestSupport.accessibleTree(root.screen).map(n => n.name);
+            return texts.every(t => names.includes(t));
+        }, 5000, "a text of the gate is not readable");
+        const tree = TestSupport.accessibleTree(root.screen);
+        for (const node of tree)
+            verify(node.role !== Accessible.Button || node.object === button, "a second control");
+        verify(!tree.some(n => n.object && n.object.columnCount !== undefined), "the rain is exposed");
+    }
 }

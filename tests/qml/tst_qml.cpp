@@ -30,6 +30,7 @@ public slots:
         m_root = std::make_unique<TestRoot>();
         m_root->writeDeployment(block.hostText(1), block.hostText(2),
                                 {{QStringLiteral("web_server_host"), block.hostText(3) + QStringLiteral(":9443")}});
+        m_support.setDeployment(m_root.get(), block.hostText(1), block.hostText(2));
         installDotMatrixFallback();
     }
     void qmlEngineAvailable(QQmlEngine* engine)

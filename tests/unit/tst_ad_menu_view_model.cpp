@@ -263,6 +263,28 @@ private slots:
         QCOMPARE(model.earnedTimeDisplay(), QStringLiteral("1H 30M"));
     }
 
+    // The screen's call: false when it starts nothing, else one runFinished once the run has returned.
+    void theScreensCallReportsTheEnd()
+    {
+        ScriptedViewer viewer({"hold"});
+        KeyWindow::setRootPresenter(&viewer);
+        AdMenuViewModel model(*adManager, *timeManager);
+        QSignalSpy finished(&model, &AdMenuViewModel::runFinished);
+        QVERIFY(!model.watchRewardedAds(QStringLiteral("tier9"), nullptr));
+        QVERIFY(model.watchRewardedAds(QStringLiteral("tier1"), nullptr));
+        QTRY_COMPARE(viewer.shown(), 1);
+        QVERIFY(!model.watchRewardedAds(QStringLiteral("tier1"), nullptr));
+        QCOMPARE(finished.count(), 0);
+        viewer.releaseHeld(true);
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(model.showSuccess());
+
+        recordAds(20, timeManager->todayString());
+        QVERIFY(model.watchRewardedAds(QStringLiteral("tier1"), nullptr));
+        QCOMPARE(finished.count(), 2);
+        QCOMPARE(model.errorMessage(), AdMenuViewModel::kDailyLimitCode);
+    }
+
     void resetKeepsTheTier()
     {
         ScriptedViewer viewer({"watch", "noFill"});

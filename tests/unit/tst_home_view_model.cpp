@@ -274,6 +274,24 @@ private slots:
         const QString expected = selected < 0 ? before : home.model->servers().at(selected).idString();
         QCOMPARE(home.model->selectedServer()->idString(), expected);
     }
+
+    // The rows the screens show follow the published list; a latency result changes its row in place.
+    void serverRowsFollowTheListInPlace() {
+        Home home;
+        QVERIFY(home.ready());
+        const ServerListModel* rows = home.model->serverListModel();
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        // Nothing answers on the relay hosts: each probe ends as unreachable.
+        QTRY_COMPARE_WITH_TIMEOUT(home.model->servers().at(2).ping(), 999, 10000);
+        QCOMPARE(removed.count() + reset.count(), 0);
+        const QList<ServerModel>& servers = home.model->servers();
+        QCOMPARE(rows->rowCount(), servers.size());
+        for (int i = 0; i < servers.size(); ++i) {
+            QCOMPARE(rows->index(i).data(ServerListModel::IdRole).toString(), servers.at(i).idString());
+            QCOMPARE(rows->index(i).data(ServerListModel::PingRole).toInt(), servers.at(i).ping());
+        }
+    }
 };
 
 QTEST_MAIN(TestHomeViewModel)

@@ -1,6 +1,7 @@
 // The update check: the version comparison, and the whole check against a loopback HTTPS server that
 // presents certificates of a test authority (tests/fixtures/tls, test-only).
 #include "TestRoot.h"
+#include "VersionServer.h"
 #include "platform/BundleInfo.h"
 #include "services/SafeUrl.h"
 #include "services/UpdateChecker.h"
@@ -10,85 +11,20 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
-#include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QtTest>
 
 namespace {
 
-const QString kHost = QStringLiteral("127.0.46.1");
-
 QString fixture(const QString& name)
 {
-    const QString path = QFINDTESTDATA(QStringLiteral("../fixtures/tls/") + name);
-    if (path.isEmpty())
-        qFatal("missing TLS fixture %s", qPrintable(name));
-    return path;
+    return VersionServer::fixture(name);
 }
 
 QByteArray policy(const QString& minimum, const QString& download = QStringLiteral("https://downloads.example/app"))
 {
-    return QJsonDocument(QJsonObject{{"latest_version", "3.1.4"},
-                                     {"minimum_required", minimum},
-                                     {"download_url", download}})
-        .toJson(QJsonDocument::Compact);
+    return VersionServer::policy(minimum, download);
 }
-
-// A one-route HTTPS server on loopback: answers every request with the configured status and body, or
-// never answers at all. Keeps the head of each request it received.
-class VersionServer : public QObject {
-public:
-    explicit VersionServer(const QString& certificate = QStringLiteral("test-server"))
-    {
-        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-        QFile cert(fixture(certificate + ".pem"));
-        QFile key(fixture(certificate + ".key"));
-        if (!cert.open(QIODevice::ReadOnly) || !key.open(QIODevice::ReadOnly))
-            qFatal("cannot read the TLS fixture");
-        tls.setLocalCertificate(QSslCertificate(&cert, QSsl::Pem));
-        tls.setPrivateKey(QSslKey(&key, QSsl::Ec, QSsl::Pem));
-        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
-        m_server.setSslConfiguration(tls);
-        if (!m_server.listen(QHostAddress(kHost), 0))
-            qFatal("cannot listen on %s", qPrintable(kHost));
-        connect(&m_server, &QTcpServer::pendingConnectionAvailable, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-    }
-
-    QString hostAndPort() const { return kHost + QLatin1Char(':') + QString::number(m_server.serverPort()); }
-
-    int status = 200;
-    QByteArray body;
-    bool silent = false;
-    QList<QByteArray> requests;
-    int connections = 0;
-
-private:
-    void serve(QTcpSocket* socket)
-    {
-        ++connections;
-        socket->setParent(this);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            const qsizetype end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            requests.append(buffer->left(end));
-            buffer->clear();
-            if (silent)
-                return;
-            socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\n" +
-                          "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-            socket->disconnectFromHost();
-        });
-    }
-
-    QSslServer m_server;
-};
 
 struct Outcome {
     bool updateRequired;

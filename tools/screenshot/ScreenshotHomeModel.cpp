@@ -4,10 +4,11 @@
 
 ScreenshotHomeModel::ScreenshotHomeModel(QList<ServerModel> servers, int selected, State state, double remainingTime,
                                          QObject* parent)
-    : QObject(parent), m_servers(std::move(servers)), m_selected(selected), m_isConnected(state == State::Connected),
-      m_isConnecting(state == State::Connecting), m_connectionDuration(state == State::Connected ? 754 : 0),
-      m_remainingTime(remainingTime)
+    : QObject(parent), m_servers(std::move(servers)), m_serverListModel(new ServerListModel(this)), m_selected(selected),
+      m_isConnected(state == State::Connected), m_isConnecting(state == State::Connecting),
+      m_connectionDuration(state == State::Connected ? 754 : 0), m_remainingTime(remainingTime)
 {
+    m_serverListModel->setServers(m_servers);
 }
 
 QVariantList ScreenshotHomeModel::servers() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/ServerModel.h"
+#include "viewmodels/ServerListModel.h"
 
 #include <QObject>
 #include <QVariant>
@@ -10,6 +11,7 @@
 class ScreenshotHomeModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantList servers READ servers CONSTANT)
+    Q_PROPERTY(ServerListModel* serverListModel READ serverListModel CONSTANT)
     Q_PROPERTY(QVariant selectedServer READ selectedServer NOTIFY selectedServerChanged)
     Q_PROPERTY(bool isConnected MEMBER m_isConnected CONSTANT)
     Q_PROPERTY(bool isConnecting MEMBER m_isConnecting CONSTANT)
@@ -26,6 +28,7 @@ public:
                         QObject* parent = nullptr);
 
     QVariantList servers() const;
+    ServerListModel* serverListModel() const { return m_serverListModel; }
     QVariant selectedServer() const;
     QString formattedDuration() const;
     QString emptyText() const { return {}; }
@@ -38,6 +41,7 @@ signals:
 
 private:
     QList<ServerModel> m_servers;
+    ServerListModel* m_serverListModel;
     int m_selected;
     bool m_isConnected;
     bool m_isConnecting;

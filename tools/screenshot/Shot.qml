@@ -1,12 +1,15 @@
 import QtQuick
 import BraskVPN
 
-// The home screen alone, in a phone-shaped window, over the model the tool hands in.
+// The home screen alone, in a phone-shaped window, over the model the tool hands in; with `earnState`
+// set, the earn-time screen open over it with an ad flow frozen in that state.
 Window {
     id: window
 
     required property QtObject homeModel
     required property QtObject settingsModel
+    // "", "earn" (the cards), "earn-progress" (the second of four ads loading) or "earn-reward".
+    property string earnState: ""
 
     width: 390
     height: 844
@@ -14,8 +17,26 @@ Window {
     color: "black"
 
     ContentView {
+        id: content
         anchors.fill: parent
         viewModel: window.homeModel
         settingsViewModel: window.settingsModel
+        adMenuViewModel: QtObject {
+            readonly property bool progress: window.earnState === "earn-progress"
+            readonly property bool reward: window.earnState === "earn-reward"
+            property string selectedTier: progress ? "tier3" : "tier2"
+            property bool isWatchingAds: progress
+            property int currentAdIndex: progress ? 2 : 0
+            property int completedAds: progress ? 1 : 0
+            property bool showSuccess: reward
+            property string earnedTimeDisplay: reward ? "1H 30M" : ""
+            property string errorMessage: ""
+            property bool isPreloading: false
+            signal runFinished()
+            function watchRewardedAds(tier, home) { return false }
+            function reset() {}
+        }
     }
+
+    Component.onCompleted: if (earnState !== "") content.openEarnTime()
 }

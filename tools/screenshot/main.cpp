@@ -1,4 +1,5 @@
-// Renders the home screen in one state (off, connecting or connected) to a PNG. Needs a platform with
+// Renders the home screen in one state (off, connecting or connected), or the earn-time screen over it
+// (earn, earn-progress or earn-reward), to a PNG. Needs a platform with
 // OpenGL for blur and shadow (xcb under Xvfb with Mesa), which tools/screenshots.sh provides.
 #include "ScreenshotHomeModel.h"
 
@@ -21,10 +22,11 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders the home screen in one state to a PNG."));
+    parser.setApplicationDescription(QStringLiteral("Renders the home screen, or the earn-time screen over it, in one state to a PNG."));
     parser.addHelpOption();
-    const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("off, connecting or connected."),
-                                         QStringLiteral("state"), QStringLiteral("off"));
+    const QCommandLineOption stateOption(
+        QStringLiteral("state"), QStringLiteral("off, connecting, connected, earn, earn-progress or earn-reward."),
+        QStringLiteral("state"), QStringLiteral("off"));
     const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("PNG file to write."),
                                        QStringLiteral("file"));
     const QCommandLineOption delayOption(QStringLiteral("delay"), QStringLiteral("Milliseconds to animate first."),
@@ -40,7 +42,11 @@ int main(int argc, char* argv[])
     const QString stateName = parser.value(stateOption);
     using State = ScreenshotHomeModel::State;
     State state;
-    if (stateName == QLatin1String("off"))
+    // The earn-time screen opens over the home screen while it is off.
+    QString earnState;
+    if (stateName.startsWith(QLatin1String("earn")))
+        earnState = stateName;
+    if (stateName == QLatin1String("off") || !earnState.isEmpty())
         state = State::Off;
     else if (stateName == QLatin1String("connecting"))
         state = State::Connecting;
@@ -67,7 +73,8 @@ int main(int argc, char* argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(&home)},
-                                 {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)}});
+                                 {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)},
+                                 {QStringLiteral("earnState"), earnState}});
     engine.load(QUrl(QStringLiteral("qrc:/screenshot/Shot.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

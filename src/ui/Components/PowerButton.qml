@@ -3,7 +3,8 @@ import BraskVPN
 
 // The round connect/disconnect control. Layers, back to front: the faint idle ring, the spinning and
 // pulsing rings while connecting, the glow and breathing ring while connected, and the power symbol.
-// A tap plays a medium haptic and emits `action`; the button never changes the connection itself.
+// A tap, Space or Enter plays a medium haptic and emits `action`; the button never changes the connection
+// itself. To a screen reader it is a toggle button, checked while connected.
 Item {
     id: root
 
@@ -12,6 +13,9 @@ Item {
     property real totalDuration: 3
     property real totalRotations: 1800
     property real dotsInRing: 16
+    // The screen reader's name and description, in the screen's language.
+    property string accessibleName: "VPN"
+    property string accessibleDescription: ""
 
     readonly property bool idleShown: !isConnected && !isConnecting
     readonly property alias spinner: spinner
@@ -25,6 +29,20 @@ Item {
 
     implicitWidth: 220
     implicitHeight: 220
+    activeFocusOnTab: true
+
+    Accessible.role: Accessible.Button
+    Accessible.name: root.accessibleName
+    Accessible.description: root.accessibleDescription
+    Accessible.checkable: true
+    Accessible.checked: root.isConnected
+    Accessible.focusable: true
+    Accessible.onPressAction: root.tap()
+    Accessible.onToggleAction: root.tap()
+
+    Keys.onSpacePressed: root.tap()
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
 
     ConnectingSpinner {
         id: spinner
@@ -38,6 +56,7 @@ Item {
         height: 160
         dotCount: 24
         color: Qt.rgba(1, 1, 1, 0.1)
+        Accessible.ignored: true
         opacity: root.idleShown ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { EasedAnimation { duration: 300 } }
@@ -48,6 +67,7 @@ Item {
     Item {
         id: connectingLayer
         anchors.fill: parent
+        Accessible.ignored: true
         opacity: root.isConnecting ? 1 : 0
         visible: opacity > 0
         Behavior on opacity { EasedAnimation { duration: 300 } }
@@ -86,6 +106,7 @@ Item {
     Item {
         id: connectedLayer
         anchors.fill: parent
+        Accessible.ignored: true
         opacity: 0
         scale: 0.8
         visible: opacity > 0
@@ -142,6 +163,7 @@ Item {
     Item {
         id: symbol
         anchors.centerIn: parent
+        Accessible.ignored: true
         width: 50
         height: 50
         scale: root.isConnected ? 1.1 : 1.0
@@ -165,6 +187,12 @@ Item {
             color: root.isConnected ? "white" : Theme.gray
             Behavior on color { SpringColorAnimation { response: 0.4; dampingFraction: 0.6 } }
         }
+    }
+
+    // The keyboard focus: a circle just outside the rings.
+    FocusRing {
+        margin: -20
+        cornerRadius: root.width / 2
     }
 
     // Only the circle inscribed in the frame takes taps.

@@ -3,21 +3,31 @@ import BraskVPN
 
 // The home screen's server picker: a translated header over a scrolling column of rows, one per entry
 // of the home view model's list, in its order. A tap selects the entry; rows make a staggered entrance
-// the first time each id shows.
+// the first time each id shows. With the keyboard the list is one stop of the focus chain: the arrow
+// keys move the selection, Space and Enter select the marked row.
 Item {
     id: root
 
-    // The home view model (servers, selectedServer, selectServer(index)).
+    // The home view model (serverListModel, selectedServer, selectServer(index)).
     property QtObject viewModel: null
     // The language setting's raw value.
     property string languageRaw: ""
     // Ids of the rows that have made their entrance; only ever grows.
     property var appearedRows: ({})
 
-    readonly property var servers: viewModel ? viewModel.servers : []
+    // Rows stay in place while their latencies change, so a press in flight keeps its row.
+    readonly property var serverRows: viewModel ? viewModel.serverListModel : null
     readonly property var selectedServer: viewModel ? viewModel.selectedServer : null
+    readonly property string selectedId: selectedServer ? selectedServer.id : ""
     readonly property alias rows: rowRepeater
     readonly property alias headerText: header.text
+    // The row the keyboard acts on: the selected one, else the first.
+    readonly property int currentIndex: currentRowIndex()
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.List
+    Accessible.name: header.text
+    Accessible.focusable: true
 
     Rectangle {
         anchors.fill: parent
@@ -52,19 +62,22 @@ Item {
 
             Repeater {
                 id: rowRepeater
-                model: root.servers
+                model: root.serverRows
 
                 ServerRow {
                     id: row
-                    required property var modelData
+                    required property var model
                     required property int index
 
                     width: column.width
-                    server: modelData
+                    server: ({ id: model.serverId, flag: model.flag, countryName: model.countryName,
+                               ping: model.ping, isAuto: model.isAuto })
                     // Matched by id: the list's copy and the selected copy differ in their latency.
-                    isSelected: root.selectedServer !== null && root.selectedServer !== undefined
-                                && root.selectedServer.id === modelData.id
-                    appeared: root.appearedRows[modelData.id] === true
+                    isSelected: root.selectedId !== "" && root.selectedId === model.serverId
+                    appeared: root.appearedRows[model.serverId] === true
+                    keyboardCurrent: root.activeFocus && root.currentIndex === index
+
+                    Accessible.onPressAction: root.select(row.index)
 
                     MouseArea {
                         anchors.fill: parent
@@ -74,7 +87,7 @@ Item {
                     Timer {
                         id: entrance
                         interval: row.index * 40
-                        onTriggered: root.markAppeared(row.modelData.id)
+                        onTriggered: root.markAppeared(row.model.serverId)
                     }
                     Component.onCompleted: if (!row.appeared) entrance.start()
                 }
@@ -103,9 +116,49 @@ Item {
         }
     }
 
+    Keys.onUpPressed: moveSelection(-1)
+    Keys.onDownPressed: moveSelection(1)
+    Keys.onSpacePressed: selectCurrent()
+    Keys.onReturnPressed: selectCurrent()
+    Keys.onEnterPressed: selectCurrent()
+
+    function currentRowIndex() {
+        for (let i = 0; i < rowRepeater.count; ++i) {
+            const row = rowRepeater.itemAt(i);
+            if (row && row.isSelected)
+                return i;
+        }
+        return rowRepeater.count > 0 ? 0 : -1;
+    }
+
     function select(index) {
         Haptics.lightImpact();
         viewModel.selectServer(index);
+        scrollTo(index);
+    }
+
+    function selectCurrent() {
+        if (currentIndex >= 0)
+            select(currentIndex);
+    }
+
+    function moveSelection(step) {
+        const next = currentIndex + step;
+        if (currentIndex >= 0 && next >= 0 && next < rowRepeater.count)
+            select(next);
+    }
+
+    // Keeps a row chosen from the keyboard inside the visible part of the list.
+    function scrollTo(index) {
+        const row = rowRepeater.itemAt(index);
+        if (!row)
+            return;
+        const top = row.y;
+        const bottom = row.y + row.height;
+        if (top < scroller.contentY)
+            scroller.contentY = top;
+        else if (bottom > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(bottom - scroller.height, scroller.contentHeight - scroller.height);
     }
 
     function markAppeared(id) {

@@ -3,6 +3,7 @@ import BraskVPN
 
 // One entry of the server list: flag and country, then either the Auto entry's "BEST" badge or a
 // three-dot signal meter with the measured latency. The list attaches the tap and drives the entrance.
+// To a screen reader it is one selectable list item named after its country.
 Item {
     id: root
 
@@ -10,12 +11,21 @@ Item {
     property var server: null
     property bool isSelected: false
     property bool appeared: false
+    // The list has the keyboard focus and its keys act on this row.
+    property bool keyboardCurrent: false
 
     readonly property int ping: server ? server.ping : 0
     readonly property bool isAuto: server ? server.isAuto : false
     // Lit dots of the signal meter.
     readonly property int signalLevel: ping <= 0 ? 0 : ping < 60 ? 3 : ping < 150 ? 2 : 1
     readonly property alias background: background
+    readonly property string detailText: isAuto ? best.text : latency.text
+
+    Accessible.role: Accessible.ListItem
+    Accessible.name: server ? server.countryName : ""
+    Accessible.description: detailText
+    Accessible.selectable: true
+    Accessible.selected: isSelected
 
     implicitHeight: content.implicitHeight + 2 * Theme.padding
     implicitWidth: content.implicitWidth + 2 * Theme.padding
@@ -35,6 +45,12 @@ Item {
         border.color: root.isSelected ? Qt.rgba(1, 1, 1, 0.3) : "transparent"
         Behavior on color { ColorAnimation { duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOut } }
         Behavior on border.color { ColorAnimation { duration: 200; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOut } }
+    }
+
+    // Drawn on the row's edge: the list clips anything outside its rows.
+    FocusRing {
+        margin: 0
+        visible: root.keyboardCurrent
     }
 
     Item {

@@ -3,6 +3,8 @@ import BraskVPN
 
 // The connection status word. A change of state replaces the line: the new one grows in from 0.85 while
 // the old one grows to 1.1 and fades, on one spring. A change of language alone just changes the text.
+// A screen reader reads it as one text; each change of its name is sent as a name change, which is how a
+// change of connection state is announced.
 Item {
     id: root
 
@@ -20,6 +22,9 @@ Item {
     implicitHeight: current.implicitHeight
     width: implicitWidth
     height: implicitHeight
+
+    Accessible.role: Accessible.StaticText
+    Accessible.name: root.text
 
     Text {
         id: leaving

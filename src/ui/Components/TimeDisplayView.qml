@@ -30,6 +30,8 @@ Item {
         anchors.centerIn: parent
         visible: root.isConnected
         text: RemainingTime.format(root.remainingTime)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: text
         font: Texts.dotMatrix(32)
         opacity: root.level === RemainingTime.Critical ? root.pulseOpacity : 1.0
         Component.onCompleted: color = root.countdownColour
@@ -73,8 +75,11 @@ Item {
         visible: !root.isConnected
 
         Text {
+            id: credit
             anchors.horizontalCenter: parent.horizontalCenter
             text: RemainingTime.format(root.remainingTime)
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             font: Texts.dotMatrix(28)
             color: "white"
             opacity: 0.7
@@ -88,6 +93,15 @@ Item {
             height: watchMoreLabel.implicitHeight + 8
             radius: height / 2
             color: Qt.rgba(1, 1, 1, 0.08)
+            activeFocusOnTab: true
+
+            Accessible.role: Accessible.Button
+            Accessible.name: watchMoreLabel.text
+            Accessible.focusable: true
+            Accessible.onPressAction: root.watchMore()
+            Keys.onSpacePressed: root.watchMore()
+            Keys.onReturnPressed: root.watchMore()
+            Keys.onEnterPressed: root.watchMore()
 
             Text {
                 id: watchMoreLabel
@@ -97,6 +111,7 @@ Item {
                 color: "white"
                 opacity: 0.5
             }
+            FocusRing { cornerRadius: watchMoreButton.radius }
             MouseArea {
                 anchors.fill: parent
                 onClicked: root.watchMore()

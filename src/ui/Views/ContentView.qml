@@ -4,7 +4,8 @@ import BraskVPN
 
 // The home screen: over the dot-matrix rain, the header with the settings gear, the status line with
 // the remaining-time capsule, the power button, the information row and the server list. Plays a
-// staggered entrance with two light haptics the first time it is shown.
+// staggered entrance with two light haptics the first time it is shown. A control takes taps and the
+// keyboard focus only while it is shown: not before its entrance step, not while faded out.
 Item {
     id: root
 
@@ -69,6 +70,7 @@ Item {
         speedMultiplier: 0.3
         globalOpacity: 0.15
         opacity: 0
+        Accessible.ignored: true
     }
     // The background fades in with the entrance and brightens while connected, each at its own pace.
     EasedAnimation {
@@ -102,6 +104,7 @@ Item {
             y: 0
             width: parent.width
             height: Math.max(title.implicitHeight, gear.height) + 2 * Theme.padding + 20
+            enabled: root.showHeader
             opacity: root.showHeader ? 1 : 0
             Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
             property real shift: root.showHeader ? 0 : -15
@@ -114,6 +117,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.verticalCenterOffset: 10
                 text: "BRASK.VPN"
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font: Texts.dotMatrix(24)
                 color: "white"
             }
@@ -129,6 +134,21 @@ Item {
                 color: Theme.gray
                 rotation: root.gearRotation
                 Behavior on rotation { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
+                activeFocusOnTab: true
+
+                Accessible.role: Accessible.Button
+                Accessible.name: Texts.text("settings", root.languageRaw)
+                Accessible.focusable: true
+                Accessible.onPressAction: root.openSettings()
+                Keys.onSpacePressed: root.openSettings()
+                Keys.onReturnPressed: root.openSettings()
+                Keys.onEnterPressed: root.openSettings()
+
+                // Round, so it looks the same at every angle of the gear.
+                FocusRing {
+                    margin: 7
+                    cornerRadius: gear.width / 2
+                }
 
                 MouseArea {
                     anchors.fill: parent
@@ -144,6 +164,7 @@ Item {
             y: headerRow.height + content.spacer
             width: parent.width
             height: 80
+            enabled: root.showStatus
             opacity: root.showStatus ? 1 : 0
             scale: root.showStatus ? 1 : 0.9
             property real blur: root.showStatus ? 0 : 4
@@ -177,6 +198,8 @@ Item {
                     readonly property bool hiddenWhileConnecting: root.isConnecting && !root.isConnected
                     opacity: hiddenWhileConnecting ? 0 : 1
                     scale: hiddenWhileConnecting ? 0.8 : 1
+                    enabled: !hiddenWhileConnecting
+                    visible: opacity > 0
                     Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
                     Behavior on scale { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
                     onWatchMore: root.openEarnTime()
@@ -193,6 +216,9 @@ Item {
             height: 220
             isConnected: root.isConnected
             isConnecting: root.isConnecting
+            accessibleName: Texts.text("connection", root.languageRaw)
+            accessibleDescription: root.statusText
+            enabled: root.showPower
             opacity: root.showPower ? 1 : 0
             scale: root.showPower ? 1 : 0.7
             Behavior on opacity { SpringNumberAnimation { response: 0.6; dampingFraction: 0.7 } }
@@ -219,6 +245,8 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 2 * Theme.padding)
                 text: root.infoError
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 font: Texts.dotMatrix(12)
                 color: Theme.red
                 wrapMode: Text.Wrap
@@ -233,6 +261,8 @@ Item {
                 height: chipRow.implicitHeight + 16
                 radius: height / 2
                 color: Qt.rgba(1, 1, 1, 0.1)
+                Accessible.role: Accessible.StaticText
+                Accessible.name: root.chipServer ? root.chipServer.countryName : ""
 
                 Row {
                     id: chipRow
@@ -261,6 +291,7 @@ Item {
             height: content.listHeight
             viewModel: root.viewModel
             languageRaw: root.languageRaw
+            enabled: root.showServerList
             opacity: root.showServerList ? 1 : 0
             Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
             property real shift: root.showServerList ? 0 : 20
@@ -279,6 +310,25 @@ Item {
         showAdMenu = true;
         earnTimeRequested();
     }
+
+    // The earn-time screen as a full-screen cover: a new screen each time it opens, gone when it closes.
+    Loader {
+        id: adMenuCover
+        anchors.fill: parent
+        z: 10
+        active: root.showAdMenu
+        sourceComponent: AdMenuView {
+            adMenuViewModel: root.adMenuViewModel
+            settingsViewModel: root.settingsViewModel
+            homeViewModel: root.viewModel
+            onDismissRequested: root.showAdMenu = false
+        }
+    }
+    readonly property alias adMenuCover: adMenuCover
+    // Under a cover that hides it the home screen draws nothing; a drag of the cover shows it again.
+    readonly property bool coveredByAdMenu: adMenuCover.item !== null && adMenuCover.item.coversWholeWindow
+    Binding { target: content; property: "visible"; value: false; when: root.coveredByAdMenu }
+    Binding { target: rain; property: "visible"; value: false; when: root.coveredByAdMenu }
 
     function handlePowerTap() {
         if (isConnected || remainingTime > 0) {

@@ -4,7 +4,8 @@ import BraskVPN
 
 // The blocking screen of the mandatory-update gate: the installed and the new version and one button
 // that opens the download address. It takes every touch and has no way to close. Its texts are fixed
-// and do not follow the interface language.
+// and do not follow the interface language. The button takes taps, Space and Enter once its entrance
+// has begun, never while it is still invisible.
 Item {
     id: root
 
@@ -16,6 +17,8 @@ Item {
     property bool glowPulse: false
     property bool arrowOffset: false
     property real scanLine: -200
+    // The download button's entrance has begun.
+    property bool buttonShown: false
 
     readonly property alias downloadButton: downloadButton
 
@@ -38,6 +41,7 @@ Item {
         columnCount: 12
         speedMultiplier: 0.18
         globalOpacity: 0.06
+        Accessible.ignored: true
     }
 
     // The scan line sweeping down the screen.
@@ -45,6 +49,7 @@ Item {
         width: parent.width
         height: 120
         y: (parent.height - height) / 2 + root.scanLine
+        Accessible.ignored: true
         gradient: Gradient {
             GradientStop { position: 0.0; color: "transparent" }
             GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.025) }
@@ -59,6 +64,8 @@ Item {
         property string versionObjectName
         spacing: 5
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.label
             font: { const f = Texts.dotMatrix(9); f.letterSpacing = 2; return f; }
@@ -66,6 +73,8 @@ Item {
             opacity: 0.3
         }
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             objectName: parent.versionObjectName
             anchors.horizontalCenter: parent.horizontalCenter
             text: parent.version === "" ? "\u2014" : parent.version
@@ -82,6 +91,8 @@ Item {
         spacing: 0
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             id: title
             anchors.horizontalCenter: parent.horizontalCenter
             text: "BRASK.VPN"
@@ -101,6 +112,7 @@ Item {
             height: 110
             opacity: 0
             scale: 0.6
+            Accessible.ignored: true
 
             Rectangle {
                 anchors.centerIn: parent
@@ -163,12 +175,16 @@ Item {
             spacing: 6
             opacity: 0
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "ОБНОВЛЕНИЕ"
                 font: Texts.dotMatrix(24)
                 color: "white"
             }
             Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "REQUIRED UPDATE"
                 font: { const f = Texts.dotMatrix(12); f.letterSpacing = 2; return f; }
@@ -195,6 +211,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: 14
                 height: 14
+                Accessible.ignored: true
                 name: "arrow.right"
                 color: Qt.rgba(1, 1, 1, 0.25)
             }
@@ -227,6 +244,8 @@ Item {
             Repeater {
                 model: ["Для продолжения работы", "необходимо обновить приложение"]
                 Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     required property string modelData
                     anchors.horizontalCenter: parent.horizontalCenter
                     // The dot-matrix face draws Cyrillic full-width: long lines wrap rather than run off.
@@ -250,6 +269,17 @@ Item {
             height: buttonRow.implicitHeight + 40
             opacity: 0
             scale: 0.9
+            enabled: root.buttonShown
+            activeFocusOnTab: true
+            onEnabledChanged: if (enabled) forceActiveFocus()
+
+            Accessible.role: Accessible.Button
+            Accessible.name: buttonLabel.text
+            Accessible.focusable: true
+            Accessible.onPressAction: root.download()
+            Keys.onSpacePressed: root.download()
+            Keys.onReturnPressed: root.download()
+            Keys.onEnterPressed: root.download()
 
             Rectangle {
                 id: buttonFace
@@ -267,6 +297,8 @@ Item {
                 }
             }
 
+            FocusRing { cornerRadius: buttonFace.radius }
+
             Row {
                 id: buttonRow
                 anchors.centerIn: parent
@@ -279,6 +311,7 @@ Item {
                     color: "black"
                 }
                 Text {
+                    id: buttonLabel
                     anchors.verticalCenter: parent.verticalCenter
                     text: "СКАЧАТЬ ОБНОВЛЕНИЕ"
                     font: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
@@ -298,6 +331,8 @@ Item {
         Item { width: 1; height: 16 }
 
         Text {
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
             id: footer
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(implicitWidth, column.width - 32)
@@ -350,6 +385,7 @@ Item {
         }
         SequentialAnimation {
             PauseAnimation { duration: 460 }
+            PropertyAction { target: root; property: "buttonShown"; value: true }
             ParallelAnimation {
                 SpringNumberAnimation { target: downloadButton; property: "opacity"; to: 1; response: 0.55; dampingFraction: 0.75 }
                 SpringNumberAnimation { target: downloadButton; property: "scale"; to: 1; response: 0.55; dampingFraction: 0.75 }

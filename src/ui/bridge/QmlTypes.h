@@ -7,6 +7,7 @@
 #include "services/UrlOpener.h"
 #include "viewmodels/AdMenuViewModel.h"
 #include "viewmodels/HomeViewModel.h"
+#include "viewmodels/ServerListModel.h"
 #include "viewmodels/SettingsViewModel.h"
 
 #include <QtQml/qqml.h>
@@ -47,4 +48,11 @@ struct AdOverlayPresenterForeign {
     QML_FOREIGN(platform::ads::AdOverlayPresenter)
     QML_NAMED_ELEMENT(AdOverlayPresenter)
     QML_SINGLETON
+};
+
+struct ServerListModelForeign {
+    Q_GADGET
+    QML_FOREIGN(ServerListModel)
+    QML_NAMED_ELEMENT(ServerListModel)
+    QML_UNCREATABLE("The home view model owns the server list.")
 };

@@ -114,6 +114,18 @@ QSGGeometryNode* CircleMesh::createNode()
     return node;
 }
 
+QSGGeometryNode* CircleMesh::drawWhite(QSGNode* oldNode, const std::vector<DotCircle>& circles)
+{
+    auto* node = static_cast<QSGGeometryNode*>(oldNode);
+    if (!node)
+        node = createNode();
+    clear();
+    for (const DotCircle& circle : circles)
+        addCircle(circle.centre, circle.radius, Qt::white, circle.opacity);
+    writeTo(*node);
+    return node;
+}
+
 void CircleMesh::writeTo(QSGGeometry& geometry) const
 {
     geometry.allocate(vertexCount(), indexCount());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DotCircle.h"
+
 #include <QColor>
 #include <QPointF>
 #include <QSGGeometry>
@@ -28,6 +30,8 @@ public:
     static QSGGeometry* createGeometry();
     // A geometry node owning such a geometry and a vertex-colour material.
     static QSGGeometryNode* createNode();
+    // `oldNode` (made by createNode() when null) now filling `circles` in white; the mesh is rebuilt.
+    QSGGeometryNode* drawWhite(QSGNode* oldNode, const std::vector<DotCircle>& circles);
 
     // Rim segments used for a circle of this radius: fewer for tiny dots.
     static int segmentsFor(double radius);

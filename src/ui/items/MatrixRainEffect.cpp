@@ -113,14 +113,7 @@ void MatrixRainEffect::mouseReleaseEvent(QMouseEvent* event)
 
 QSGNode* MatrixRainEffect::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
-    auto* node = static_cast<QSGGeometryNode*>(oldNode);
-    if (!node)
-        node = CircleMesh::createNode();
     m_simulation.circles(size(), m_circles);
     m_circleCount = int(m_circles.size());
-    m_mesh.clear();
-    for (const DotCircle& circle : m_circles)
-        m_mesh.addCircle(circle.centre, circle.radius, Qt::white, circle.opacity);
-    m_mesh.writeTo(*node);
-    return node;
+    return m_mesh.drawWhite(oldNode, m_circles);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DotCircle.h"
+
 #include <QPointF>
 #include <QSizeF>
 #include <random>
@@ -27,13 +29,6 @@ struct AmbientDot {
     double pulseSpeed = 0; // radians per 30 frames
     double baseOpacity = 0;
     double radius = 0;
-};
-
-// A white circle to fill, in canvas coordinates.
-struct DotCircle {
-    QPointF centre;
-    double radius = 0;
-    double opacity = 0;
 };
 
 // The state and rules of the dot-matrix rain, free of any drawing API so it can be stepped and checked

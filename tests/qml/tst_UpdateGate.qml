@@ -1,0 +1,64 @@
+import QtQuick
+import QtTest
+import BraskVPN
+import BraskVPN.Testing
+
+// The mandatory-update gate in the whole window: the real checker asks a loopback maker's web server
+// whose policy requires a newer version, and the gate fades in over the home screen and takes every tap
+// and the keyboard.
+TestCase {
+    id: testCase
+    name: "UpdateGate"
+    when: windowShown
+    visible: true
+
+    function test_theGateFadesInOverTheHomeScreenAndTakesEveryTap() {
+        TestSupport.serveVersionPolicy("99.0");
+        const component = Qt.createComponent("qrc:/qt/qml/BraskVPN/Main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        const window = component.createObject(null);
+        verify(window);
+        const checker = window.scene.updateChecker;
+        const home = window.scene.viewModel;
+        tryVerify(() => window.contentView !== null); // built once the first frame is on screen
+        const view = window.contentView;
+        const overlay = window.updateOverlay;
+        const opacities = [];
+        overlay.opacityChanged.connect(() => opacities.push(overlay.opacity));
+        tryCompare(view, "showServerList", true);
+        tryCompare(view.serverList.rows, "count", 3, 15000);
+        const selected = home.selectedServer.id;
+
+        tryCompare(checker, "updateRequired", true, 15000);
+        verify(overlay.active);
+        // Taps during the fade-in and after it reach nothing of the home screen.
+        TestSupport.clearFeedback();
+        mouseClick(view.powerButton);
+        tryCompare(overlay, "opacity", 1);
+        verify(opacities.some(o => o > 0 && o < 1), "the gate did not fade in");
+        mouseClick(view.powerButton);
+        mouseClick(view.gear);
+        mouseClick(view.serverList.rows.itemAt(2));
+        compare(TestSupport.feedbackCount("impact.medium"), 0);
+        compare(TestSupport.feedbackCount("impact.light"), 0);
+        verify(!view.showSettings);
+        compare(home.selectedServer.id, selected);
+        wait(200);
+        verify(!home.isConnecting && !home.isConnected);
+
+        // The keyboard stays on the gate's one button.
+        const button = overlay.item.downloadButton;
+        window.requestActivate();
+        tryCompare(button, "activeFocus", true);
+        for (let i = 0; i < 4; ++i) {
+            TestSupport.keyClick(window, Qt.Key_Tab);
+            verify(button.activeFocus);
+        }
+        // The home screen under it is hidden from assistive technology.
+        verify(!view.visible);
+        const names = TestSupport.accessibleTree(window).map(n => n.name);
+        verify(names.includes("СКАЧАТЬ ОБНОВЛЕНИЕ"));
+        verify(!names.includes("SERVERS") && !names.includes("CONNECTION"), JSON.stringify(names));
+        window.destroy();
+    }
+}
