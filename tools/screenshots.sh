@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Renders the home screen off, connecting and connected, and the earn-time screen's cards, progress and
-# reward, to docs/screenshots/*.png. Blur and shadow need
+# Renders the home screen off, connecting and connected, the earn-time screen's cards, progress and
+# reward, and the settings screen and language picker in English and Japanese, to docs/screenshots/*.png.
+# Blur and shadow need
 # OpenGL, which the offscreen platform lacks, so this runs the app's renderer on a private Xvfb display
 # with Mesa's software OpenGL. Usage: tools/screenshots.sh [build dir] [output dir]
 set -euo pipefail
@@ -34,4 +35,18 @@ for state in off connecting connected earn earn-progress earn-reward; do
   DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
     BRASKVPN_ROOT="$root" "$tool" --state "$state" --delay "$delay" --credit "$credit" --out "$out/$name.png"
   echo "screenshots: $out/$name.png"
+done
+
+# The settings screen and the picker once their entrances have played, in English and in a CJK language.
+for language in english japanese; do
+  for screen in settings picker; do
+    file="$out/$screen-$language.png"
+    # The Japanese picker shows the end of its list: the names in CJK, Arabic and Devanagari script.
+    scrolled=()
+    [ "$screen-$language" = picker-japanese ] && scrolled=(--scrolled)
+    DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
+      BRASKVPN_ROOT="$root" "$tool" --screen "$screen" --language "$language" "${scrolled[@]}" \
+      --delay "${SCREENSHOT_DELAY_MS:-2500}" --out "$file"
+    echo "screenshots: $file"
+  done
 done

@@ -3,9 +3,12 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
+
+class BoundedFetch;
 
 // The mandatory-update gate: once per launch it fetches the version policy file from the maker's web
 // server and publishes whether the installed version is below the required minimum. Every failure is
@@ -21,6 +24,7 @@ class UpdateChecker : public QObject {
 
 public:
     explicit UpdateChecker(QObject* parent = nullptr);
+    ~UpdateChecker() override;
 
     bool updateRequired() const { return m_updateRequired; }
     QString latestVersion() const { return m_latestVersion; }
@@ -40,6 +44,9 @@ public:
     static bool isVersion(const QString& version, const QString& lowerThan);
 
     static constexpr qint64 kMaxBodyBytes = 8 * 1024;
+    // Over every header line of the exchange, status lines included.
+    static constexpr qint64 kMaxHeaderBytes = 32 * 1024;
+    // Over the whole exchange, from the connect to the last byte of the body.
     static constexpr int kDefaultTimeoutMs = 8000;
 
 signals:
@@ -53,5 +60,6 @@ private:
     QUrl m_downloadURL;
     QUrl m_apiURL;
     int m_timeoutMs = kDefaultTimeoutMs;
+    QPointer<BoundedFetch> m_fetch;
     QString m_extraCaFile;
 };

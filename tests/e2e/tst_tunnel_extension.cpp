@@ -104,6 +104,11 @@ private slots:
         TestRoot root;
         VpnProcessGuard processes(root.path());
         writeInContainer(QStringLiteral("config.json"), kGoodConfig);
+        // The settings the app mirrors; the tunnel reports what it read when it comes up.
+        auto shared = platform::UserDefaults::suite(platform::kAppGroup);
+        QVERIFY(shared && shared->setString(QStringLiteral("selectedDNS"), QStringLiteral("adguard")) &&
+                shared->setBool(QStringLiteral("killSwitch"), true) &&
+                shared->setBool(QStringLiteral("bypassRussianSites"), false));
         QProcess tunnel;
         const double before = platform::Clock::current().nowSeconds();
         tunnel.start(program(), {QStringLiteral("--provider-configuration"),
@@ -113,6 +118,7 @@ private slots:
         auto defaults = platform::UserDefaults::suite(platform::kAppGroup);
         const double heartbeat = defaults->doubleForKey(QStringLiteral("tunnelActiveTimestamp"));
         QVERIFY(heartbeat >= before - 1 && heartbeat <= platform::Clock::current().nowSeconds() + 1);
+        QVERIFY2(tunnelLog().contains("dns adguard, kill switch on, direct routing off"), tunnelLog().constData());
 
         tunnel.terminate();
         QVERIFY(tunnel.waitForFinished(10000));

@@ -163,6 +163,28 @@ private slots:
         QCOMPARE(updated.value("includeAllNetworks"), QJsonValue(true));
     }
 
+    // The service hands the whole store over its socket: a store near its own limit must still pass.
+    void largeStoreStillConnects() {
+        TestRoot root;
+        VpnProcessGuard processes(root.path());
+        const QString padding(int(platform::vpn::ProfileStore::kMaxStoreBytes * 3 / 4), QLatin1Char('p'));
+        const QJsonObject large =
+            profile(QStringLiteral("44444444-4444-4444-4444-444444444444"),
+                    QJsonObject{{"type", "tunnelProvider"},
+                                {"providerBundleIdentifier", "com.example.Other.Tunnel"},
+                                {"providerConfiguration", QJsonObject{{"blob", padding}}}},
+                    false, {});
+        writeStore(QJsonDocument(QJsonObject{{"profiles", QJsonArray{large}}}).toJson());
+
+        VPNManager vpn;
+        startUp(vpn);
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QCoro::waitFor(vpn.connect(testServer()));
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+        QCOMPARE(storedProfiles()->at(0).toObject(), large);
+    }
+
     void connectWithoutContainerTouchesNothing() {
         TestRoot root;
         VpnProcessGuard processes(root.path());

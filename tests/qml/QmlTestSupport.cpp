@@ -14,6 +14,9 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QWindow>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 
 QStringList QmlTestSupport::feedbackEvents() const
 {
@@ -204,4 +207,18 @@ void QmlTestSupport::recordAdsToday(int count)
 int QmlTestSupport::adsToday() const
 {
     return int(TimeManager::shared().dailyAdCount());
+}
+
+QVariantMap QmlTestSupport::readSharedMirror() const
+{
+    QProcess peer;
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),
+               {QStringLiteral("read")});
+    if (!peer.waitForFinished(30000) || peer.exitStatus() != QProcess::NormalExit || peer.exitCode() != 0) {
+        peer.kill();
+        peer.waitForFinished(5000);
+        return {};
+    }
+    return QJsonDocument::fromJson(peer.readAllStandardOutput()).object().toVariantMap();
 }

@@ -31,6 +31,10 @@ public:
     // A key press and release sent to `window` (keyClick() of a TestCase only reaches its own window).
     Q_INVOKABLE void keyClick(QObject* window, int key, int modifiers = 0);
 
+    // The settings mirror in the app group's defaults as a second process (the tunnel's side) reads it:
+    // selectedDNS, bypassRussianSites, killSwitch, and autoConnect / selectedLanguage (null, never mirrored).
+    Q_INVOKABLE QVariantMap readSharedMirror() const;
+
     // Sets the connection-time credit in the process-wide credit store.
     Q_INVOKABLE void setCredit(double seconds);
     Q_INVOKABLE double credit() const;

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -56,6 +57,7 @@ void VersionServer::serve(QTcpSocket* socket)
 {
     ++connections;
     socket->setParent(this);
+    connect(socket, &QTcpSocket::disconnected, this, [this] { ++closedByPeer; });
     auto buffer = std::make_shared<QByteArray>();
     connect(socket, &QIODevice::readyRead, socket, [this, socket, buffer] {
         buffer->append(socket->readAll());
@@ -66,8 +68,33 @@ void VersionServer::serve(QTcpSocket* socket)
         buffer->clear();
         if (silent)
             return;
-        socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Type: application/json\r\n" +
-                      "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-        socket->disconnectFromHost();
+        answer(socket);
     });
+}
+
+void VersionServer::answer(QTcpSocket* socket)
+{
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + " Status\r\n";
+    const QByteArray padding = "X-Padding: " + QByteArray(1000, 'p') + "\r\n";
+    for (qsizetype sent = 0; sent < extraHeaderBytes; sent += padding.size())
+        head += padding;
+    const QByteArray answer = head + "Content-Type: application/json\r\nContent-Length: " +
+                              QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    if (trickleMs <= 0) {
+        socket->write(answer);
+        socket->disconnectFromHost();
+        return;
+    }
+    // The head at once, the body a byte at a time.
+    const qsizetype headEnd = answer.indexOf("\r\n\r\n") + 4;
+    socket->write(answer.left(headEnd));
+    auto* timer = new QTimer(socket);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, answer, sent = headEnd]() mutable {
+        socket->write(answer.mid(sent++, 1));
+        if (sent == answer.size()) {
+            timer->stop();
+            socket->disconnectFromHost();
+        }
+    });
+    timer->start(trickleMs);
 }

@@ -25,11 +25,17 @@ public:
     int status = 200;
     QByteArray body;
     bool silent = false;
+    // Hostile answers: this many bytes of extra header lines before the answer, or the body sent one
+    // byte every `trickleMs`.
+    qsizetype extraHeaderBytes = 0;
+    int trickleMs = 0;
     QList<QByteArray> requests;
     int connections = 0;
+    int closedByPeer = 0;
 
 private:
     void serve(QTcpSocket* socket);
+    void answer(QTcpSocket* socket);
 
     QSslServer m_server;
 };

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QSslSocket>
+#include <QTimer>
 #include <QtTest>
 
 namespace {
@@ -138,6 +139,10 @@ private slots:
         QTest::newRow("at the minimum") << 200 << platform::BundleInfo::shortVersion() << false;
         QTest::newRow("status 500 with a policy body") << 500 << "999.0" << true;
         QTest::newRow("status 404 with a policy body") << 404 << "0.1" << false;
+        // Statuses an HTTP stack may file as protocol or proxy errors still carry an answer.
+        QTest::newRow("status 400 with a policy body") << 400 << "999.0" << true;
+        QTest::newRow("status 407 with a policy body") << 407 << "999.0" << true;
+        QTest::newRow("status 418 with a policy body") << 418 << "999.0" << true;
     }
 
     void policyApplied()
@@ -237,6 +242,63 @@ private slots:
         server.silent = true;
         verifyUnchanged(check(server, true, 300), server);
         QCOMPARE(server.requests.size(), 1); // it was asked and never answered
+    }
+
+    // A policy that arrives after too many header bytes, or too slowly for one deadline over the whole
+    // exchange, is never applied: each would otherwise hold memory or the check without end.
+    void hostileServersChangeNothing_data()
+    {
+        QTest::addColumn<qsizetype>("extraHeaderBytes");
+        QTest::addColumn<int>("trickleMs");
+        QTest::addColumn<int>("timeoutMs");
+        QTest::newRow("header flood") << qsizetype(1 << 20) << 0 << 60000;
+        QTest::newRow("header bytes just over the cap") << qsizetype(UpdateChecker::kMaxHeaderBytes) << 0 << 60000;
+        QTest::newRow("a byte at a time, each within the timeout") << qsizetype(0) << 25 << 400;
+    }
+
+    void hostileServersChangeNothing()
+    {
+        QFETCH(qsizetype, extraHeaderBytes);
+        QFETCH(int, trickleMs);
+        QFETCH(int, timeoutMs);
+        VersionServer server;
+        server.body = policy("999.0");
+        server.extraHeaderBytes = extraHeaderBytes;
+        server.trickleMs = trickleMs;
+        verifyUnchanged(check(server, true, timeoutMs), server);
+        QCOMPARE(server.requests.size(), 1);
+    }
+
+    // The same servers within the limits are heard.
+    void headersAndPacingWithinTheLimitsAreFine()
+    {
+        VersionServer server;
+        server.body = policy("999.0");
+        server.extraHeaderBytes = UpdateChecker::kMaxHeaderBytes / 2;
+        QVERIFY(check(server).updateRequired);
+
+        VersionServer slow;
+        slow.body = policy("999.0");
+        slow.trickleMs = 1;
+        QVERIFY(check(slow, true, 30000).updateRequired);
+    }
+
+    // A checker that goes away mid-check stops the exchange.
+    void destroyingTheCheckerEndsTheExchange()
+    {
+        VersionServer server;
+        server.silent = true;
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.46.10"), QStringLiteral("127.0.46.11"),
+                             QJsonObject{{"web_server_host", server.hostAndPort()},
+                                         {"extra_ca_file", fixture("test-ca.pem")},
+                                         {"update_check_timeout_ms", 600000}});
+        auto checker = std::make_unique<UpdateChecker>();
+        QCoro::Task<> task = checker->checkForUpdate();
+        QTRY_COMPARE(server.requests.size(), 1);
+        checker.reset();
+        QTRY_COMPARE(server.closedByPeer, 1);
+        QCoro::waitFor(std::move(task));
     }
 
     void openingRefusesAllButWebAddresses()

@@ -1,8 +1,9 @@
 import QtQuick
 import BraskVPN
 
-// The home screen alone, in a phone-shaped window, over the model the tool hands in; with `earnState`
-// set, the earn-time screen open over it with an ad flow frozen in that state.
+// The home screen in a phone-shaped window, over the model the tool hands in; with `earnState` set, the
+// earn-time screen open over it with an ad flow frozen in that state; for the screen "settings" the
+// settings screen over it, for "picker" the language picker over that.
 Window {
     id: window
 
@@ -10,6 +11,8 @@ Window {
     required property QtObject settingsModel
     // "", "earn" (the cards), "earn-progress" (the second of four ads loading) or "earn-reward".
     property string earnState: ""
+    required property string screen
+    required property bool scrolled
 
     width: 390
     height: 844
@@ -17,10 +20,11 @@ Window {
     color: "black"
 
     ContentView {
-        id: content
+        id: home
         anchors.fill: parent
         viewModel: window.homeModel
         settingsViewModel: window.settingsModel
+        showSettings: window.screen !== "home"
         adMenuViewModel: QtObject {
             readonly property bool progress: window.earnState === "earn-progress"
             readonly property bool reward: window.earnState === "earn-reward"
@@ -38,5 +42,22 @@ Window {
         }
     }
 
-    Component.onCompleted: if (earnState !== "") content.openEarnTime()
+    Connections {
+        target: home.settingsCover
+        function onLoaded() {
+            if (window.screen === "picker")
+                home.settingsCover.item.showLanguagePicker = true;
+        }
+    }
+
+    // The end of the picker's list, where the CJK, Arabic and Devanagari names are.
+    Connections {
+        target: window.scrolled && home.settingsCover.item ? home.settingsCover.item.pickerLoader : null
+        function onLoaded() {
+            const list = home.settingsCover.item.pickerLoader.item.scroller;
+            list.contentY = list.contentHeight - list.height;
+        }
+    }
+
+    Component.onCompleted: if (earnState !== "") home.openEarnTime()
 }

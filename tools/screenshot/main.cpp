@@ -1,5 +1,5 @@
-// Renders the home screen in one state (off, connecting or connected), or the earn-time screen over it
-// (earn, earn-progress or earn-reward), to a PNG. Needs a platform with
+// Renders the home screen in one state (off, connecting or connected), or the earn-time screen (earn,
+// earn-progress or earn-reward), the settings screen or its language picker over it, to a PNG. Needs a platform with
 // OpenGL for blur and shadow (xcb under Xvfb with Mesa), which tools/screenshots.sh provides.
 #include "ScreenshotHomeModel.h"
 
@@ -33,7 +33,12 @@ int main(int argc, char* argv[])
                                          QStringLiteral("ms"), QStringLiteral("2500"));
     const QCommandLineOption creditOption(QStringLiteral("credit"), QStringLiteral("Remaining seconds shown."),
                                           QStringLiteral("seconds"), QStringLiteral("900"));
-    parser.addOptions({stateOption, outOption, delayOption, creditOption});
+    const QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("home, settings or picker."),
+                                          QStringLiteral("screen"), QStringLiteral("home"));
+    const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Interface language (raw value)."),
+                                            QStringLiteral("language"), QStringLiteral("english"));
+    const QCommandLineOption scrolledOption(QStringLiteral("scrolled"), QStringLiteral("Picker scrolled to its end."));
+    parser.addOptions({stateOption, outOption, delayOption, creditOption, screenOption, languageOption, scrolledOption});
     parser.process(app);
     if (!parser.isSet(outOption)) {
         qCritical("screenshot: --out is required");
@@ -57,6 +62,12 @@ int main(int argc, char* argv[])
         return 2;
     }
 
+    const QString screen = parser.value(screenOption);
+    if (screen != QLatin1String("home") && screen != QLatin1String("settings") && screen != QLatin1String("picker")) {
+        qCritical("screenshot: unknown screen %s", qPrintable(screen));
+        return 2;
+    }
+
     installDotMatrixFallback();
 
     // The built-in servers with latencies as the probe would have measured them.
@@ -69,12 +80,15 @@ int main(int argc, char* argv[])
 
     ScreenshotHomeModel home(servers, state == State::Off ? 0 : 1, state, parser.value(creditOption).toDouble());
     SettingsViewModel settings;
+    settings.setSelectedLanguageRaw(parser.value(languageOption));
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.setInitialProperties({{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(&home)},
                                  {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)},
-                                 {QStringLiteral("earnState"), earnState}});
+                                 {QStringLiteral("earnState"), earnState},
+                                 {QStringLiteral("screen"), screen},
+                                 {QStringLiteral("scrolled"), parser.isSet(scrolledOption)}});
     engine.load(QUrl(QStringLiteral("qrc:/screenshot/Shot.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;

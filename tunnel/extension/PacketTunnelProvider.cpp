@@ -136,14 +136,28 @@ bool PacketTunnelProvider::startTunnel(const QByteArray& providerConfigurationJs
         }
     }
 
-    TunnelLog::write(
-        QStringLiteral("up: relay %1").arg(m_config.value(QStringLiteral("relay_address")).toString()));
+    TunnelLog::write(QStringLiteral("up: relay %1, %2")
+                         .arg(m_config.value(QStringLiteral("relay_address")).toString(), userSettings()));
     beat();
     m_heartbeat.setInterval(kHeartbeatMs);
     connect(&m_heartbeat, &QTimer::timeout, this, &PacketTunnelProvider::beat);
     m_heartbeat.start();
     report("connected");
     return true;
+}
+
+QString PacketTunnelProvider::userSettings() const {
+    // The user's settings as the app mirrored them; this stand-in routes nothing, so it only reports them.
+    const auto defaults = sharedDefaults(m_appGroup);
+    if (!defaults)
+        return QStringLiteral("no settings");
+    const auto onOff = [&](const char* key) {
+        return defaults->contains(QLatin1String(key)) ? (defaults->boolForKey(QLatin1String(key)) ? "on" : "off")
+                                                       : "unset";
+    };
+    return QStringLiteral("dns %1, kill switch %2, direct routing %3")
+        .arg(defaults->stringForKey(QStringLiteral("selectedDNS")).value_or(QStringLiteral("unset")),
+             QLatin1String(onOff("killSwitch")), QLatin1String(onOff("bypassRussianSites")));
 }
 
 void PacketTunnelProvider::beat() {

@@ -31,6 +31,8 @@ public:
 
 private:
     void beat();
+    // "dns <raw>, kill switch on|off, direct routing on|off" from the shared defaults, for the log.
+    QString userSettings() const;
     std::optional<QJsonArray> readServers(QString* reason) const;
 
     QString m_container;

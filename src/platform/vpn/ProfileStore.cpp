@@ -13,7 +13,6 @@ namespace platform::vpn {
 namespace {
 const QString kProfiles = QStringLiteral("profiles");
 const QString kIdentifier = QStringLiteral("identifier");
-constexpr qint64 kMaxStoreBytes = 4 << 20;
 
 QString storeDir() {
     return Paths::dataRoot() + QStringLiteral("/VPN");
@@ -90,6 +89,11 @@ ProfileStore::SaveResult ProfileStore::save(const QJsonObject& profile, bool con
     }
     const QByteArray bytes =
         QJsonDocument(QJsonObject{{kProfiles, *profiles}}).toJson(QJsonDocument::Indented);
+    if (bytes.size() > kMaxStoreBytes) {
+        // Written, it could never be read again.
+        *error = QStringLiteral("The VPN configuration is too large to be saved");
+        return SaveResult::Failed;
+    }
     if (!Paths::ensurePrivateDir(storeDir()) || !writeFileAtomically(path(), bytes)) {
         *error = QStringLiteral("The VPN configuration could not be saved (%1)").arg(path());
         return SaveResult::Failed;

@@ -12,6 +12,10 @@ namespace platform::vpn {
 // every operation and is never written over: the user's profiles are not lost to a bad file.
 class ProfileStore {
 public:
+    // The largest store read or written. The service's messages carry the whole store, so the socket's
+    // line limit is derived from this one.
+    static constexpr qint64 kMaxStoreBytes = 4 << 20;
+
     static QString path();
 
     // Every profile in store order; an empty list when there is no store yet.

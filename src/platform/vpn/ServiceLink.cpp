@@ -31,6 +31,8 @@ bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages) {
         const qsizetype end = buffer.indexOf('\n', start);
         if (end < 0)
             break;
+        if (end - start > kMaxMessageBytes)
+            return false;
         const QByteArray line = buffer.mid(start, end - start);
         start = end + 1;
         if (line.trimmed().isEmpty())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/vpn/ProfileStore.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -10,7 +12,9 @@
 namespace platform::vpn::ServiceLink {
 
 // One JSON object per line. Longer lines are refused (a peer cannot make the other side buffer without end).
-constexpr qsizetype kMaxMessageBytes = 1 << 20;
+// A reply carries the whole profile store, written compact with a small envelope per profile: four times
+// the store's limit leaves room for that, and a sender never writes a longer line (fits()).
+constexpr qsizetype kMaxMessageBytes = 4 * ProfileStore::kMaxStoreBytes;
 
 QString socketPath();
 QString lockPath();
@@ -19,6 +23,8 @@ QString pidPath();
 QString logPath();
 
 QByteArray frame(const QJsonObject& message);
+// True when a framed message is short enough for the other end to take.
+inline bool fits(const QByteArray& framed) { return framed.size() <= kMaxMessageBytes + 1; }
 // Takes every complete line off `buffer`. Returns false when the peer sent an over-long or non-object line.
 bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages);
 

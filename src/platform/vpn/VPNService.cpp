@@ -136,7 +136,13 @@ void VPNService::onClientData(QLocalSocket* client) {
         reply.insert(QStringLiteral("id"), request.value(QStringLiteral("id")));
         if (reply.value(QStringLiteral("ok")).isUndefined())
             reply.insert(QStringLiteral("ok"), true);
-        client->write(ServiceLink::frame(reply));
+        QByteArray framed = ServiceLink::frame(reply);
+        if (!ServiceLink::fits(framed)) {
+            QJsonObject tooLarge = errorReply(1, QStringLiteral("The VPN configuration store is too large to send"));
+            tooLarge.insert(QStringLiteral("id"), request.value(QStringLiteral("id")));
+            framed = ServiceLink::frame(tooLarge);
+        }
+        client->write(framed);
     }
     if (!ok) {
         log(QStringLiteral("dropped a client that sent a malformed message"));

@@ -102,8 +102,17 @@ void VPNSystem::request(QJsonObject request, Reply reply) {
     const QString op = request.value(QStringLiteral("op")).toString();
     if (d->trace)
         d->trace(QStringLiteral("send ") + op);
+    const QByteArray framed = ServiceLink::frame(request);
+    if (!ServiceLink::fits(framed)) {
+        // The service would drop the link on it; the request alone fails.
+        QTimer::singleShot(0, this, [reply = std::move(reply)] {
+            reply({}, PlatformError(QStringLiteral("VPNSystem"), 4,
+                                    QStringLiteral("The VPN configuration is too large")));
+        });
+        return;
+    }
     d->pending.insert(id, {op, std::move(reply)});
-    d->unsent.append(ServiceLink::frame(request));
+    d->unsent.append(framed);
     if (d->socket && d->socket->state() == QLocalSocket::ConnectedState) {
         d->onConnected();
         return;

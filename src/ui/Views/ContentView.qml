@@ -306,6 +306,19 @@ Item {
         settingsRequested();
     }
 
+    // The settings screen, a full-screen cover that slides up over the home screen; a new screen for
+    // every opening, built only while shown.
+    SlideUpLoader {
+        id: settingsCover
+        z: 10
+        shown: root.showSettings
+        sourceComponent: SettingsView {
+            settingsViewModel: root.settingsViewModel
+            onDismiss: root.showSettings = false
+        }
+    }
+    readonly property alias settingsCover: settingsCover
+
     function openEarnTime() {
         showAdMenu = true;
         earnTimeRequested();
@@ -325,10 +338,14 @@ Item {
         }
     }
     readonly property alias adMenuCover: adMenuCover
-    // Under a cover that hides it the home screen draws nothing; a drag of the cover shows it again.
+    // Under a cover that hides it the home screen draws nothing (the rain would keep the window rendering
+    // 30 times a second for nothing); sliding or dragging a cover shows it again.
     readonly property bool coveredByAdMenu: adMenuCover.item !== null && adMenuCover.item.coversWholeWindow
-    Binding { target: content; property: "visible"; value: false; when: root.coveredByAdMenu }
-    Binding { target: rain; property: "visible"; value: false; when: root.coveredByAdMenu }
+    readonly property bool coveredBySettings: settingsCover.item !== null && settingsCover.presented >= 1
+                                              && settingsCover.item.coversWholeWindow
+    readonly property bool covered: coveredByAdMenu || coveredBySettings
+    Binding { target: content; property: "visible"; value: false; when: root.covered }
+    Binding { target: rain; property: "visible"; value: false; when: root.covered }
 
     function handlePowerTap() {
         if (isConnected || remainingTime > 0) {

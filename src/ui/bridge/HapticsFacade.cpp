@@ -26,3 +26,11 @@ void HapticsFacade::selectionChanged()
 {
     Haptics::shared().selectionGen().selectionChanged();
 }
+void HapticsFacade::freshLightImpact()
+{
+    platform::ImpactFeedbackGenerator(platform::ImpactStyle::Light).impactOccurred();
+}
+void HapticsFacade::freshMediumImpact()
+{
+    platform::ImpactFeedbackGenerator(platform::ImpactStyle::Medium).impactOccurred();
+}

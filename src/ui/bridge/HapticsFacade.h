@@ -18,4 +18,9 @@ public:
     Q_INVOKABLE void successNotification();
     Q_INVOKABLE void warningNotification();
     Q_INVOKABLE void selectionChanged();
+
+    // One impact from a generator made for this tap alone, not the shared one (the settings rows and
+    // cards, the language rows).
+    Q_INVOKABLE void freshLightImpact();
+    Q_INVOKABLE void freshMediumImpact();
 };

@@ -3,6 +3,7 @@
 #include "models/DotMatrixFont.h"
 #include "models/LocalizedText.h"
 
+#include <QFontDatabase>
 #include <cmath>
 
 QString TextsFacade::text(const QString& key, const QString& languageRaw)
@@ -29,5 +30,12 @@ QFont TextsFacade::emoji(double size)
 {
     QFont font = system(size);
     font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    return font;
+}
+
+QFont TextsFacade::monospaced(double size)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(std::max(1, int(std::lround(size))));
     return font;
 }

@@ -22,6 +22,8 @@ public:
     Q_INVOKABLE static QFont dotMatrix(double size);
     // The system face at `size` logical pixels, with a weight from QFont::Weight.
     Q_INVOKABLE static QFont system(double size, int weight = QFont::Normal);
+    // The system's fixed-pitch face at `size` logical pixels (version numbers, resolver addresses).
+    Q_INVOKABLE static QFont monospaced(double size);
     // The colour emoji face first (flags, the Auto entry's bolt), then the system face.
     Q_INVOKABLE static QFont emoji(double size);
 };

@@ -1,0 +1,240 @@
+import QtQuick
+import QtTest
+import BraskVPN
+import BraskVPN.Testing
+
+// The settings screen on the real settings model: what each control stores, what reaches the shared
+// defaults (read back by a second process), the haptics, fallbacks, translations, drag and keyboard.
+TestCase {
+    id: testCase
+    name: "SettingsView"
+    when: windowShown
+    visible: true
+    width: 390
+    height: 844
+
+    Component {
+        id: modelComponent
+        SettingsViewModel {}
+    }
+    Component {
+        id: viewComponent
+        SettingsView {
+            property int dismissals: 0
+            width: 390
+            height: 844
+            onDismiss: dismissals += 1
+        }
+    }
+
+    property QtObject model: null
+
+    function init() {
+        model = createTemporaryObject(modelComponent, testCase);
+        model.selectedLanguageRaw = "english";
+        model.autoConnect = false;
+        model.killSwitch = false;
+        model.bypassRussianSites = true;
+        model.selectedDNSRaw = "cloudflare";
+        model.syncToSharedDefaults();
+        TestSupport.clearFeedback();
+    }
+
+    function makeView() {
+        const view = createTemporaryObject(viewComponent, testCase, { settingsViewModel: model });
+        verify(view);
+        view.forceActiveFocus();
+        tryCompare(view, "sectionAppeared", [true, true, true, true]);
+        return view;
+    }
+
+    function selectedCards(view) {
+        const selected = [];
+        for (let i = 0; i < view.dnsCards.count; ++i) {
+            if (view.dnsCards.itemAt(i).isSelected)
+                selected.push(view.dnsCards.itemAt(i).provider.rawValue);
+        }
+        return selected;
+    }
+
+    function test_switchStoresAndMirrors_data() {
+        return [
+            { tag: "auto-connect (mirror unchanged)", index: 0, setting: "autoConnect", mirror: { selectedDNS: "cloudflare", bypassRussianSites: true, killSwitch: false } },
+            { tag: "kill switch", index: 1, setting: "killSwitch", mirror: { selectedDNS: "cloudflare", bypassRussianSites: true, killSwitch: true } },
+            { tag: "direct routing", index: 2, setting: "bypassRussianSites", mirror: { selectedDNS: "cloudflare", bypassRussianSites: false, killSwitch: false } }
+        ];
+    }
+    function test_switchStoresAndMirrors(data) {
+        const view = makeView();
+        const row = view.toggles.itemAt(data.index);
+        const before = model[data.setting];
+        mouseClick(row);
+        compare(model[data.setting], !before);
+        compare(row.isOn, !before);
+        // One tick per flip, from a generator made for it.
+        compare(TestSupport.feedbackEvents(), ["create impact.light", "impact.light"]);
+        const mirror = TestSupport.readSharedMirror();
+        compare(mirror.selectedDNS, data.mirror.selectedDNS);
+        compare(mirror.bypassRussianSites, data.mirror.bypassRussianSites);
+        compare(mirror.killSwitch, data.mirror.killSwitch);
+        compare(mirror.autoConnect, null);
+        compare(mirror.selectedLanguage, null);
+        // Flipping back follows the model, not a broken binding.
+        mouseClick(row);
+        compare(model[data.setting], before);
+        compare(row.isOn, before);
+    }
+
+    function test_dnsCardStoresAndMirrors_data() {
+        return [
+            { tag: "google", index: 1, raw: "google" },
+            { tag: "quad9", index: 2, raw: "quad9" },
+            { tag: "adguard", index: 3, raw: "adguard" },
+            { tag: "already selected cloudflare", index: 0, raw: "cloudflare" }
+        ];
+    }
+    function test_dnsCardStoresAndMirrors(data) {
+        const view = makeView();
+        mouseClick(view.dnsCards.itemAt(data.index));
+        compare(model.selectedDNSRaw, data.raw);
+        compare(selectedCards(view), [data.raw]);
+        compare(TestSupport.feedbackEvents(), ["create impact.medium", "impact.medium"]);
+        compare(TestSupport.readSharedMirror().selectedDNS, data.raw);
+    }
+
+    function test_unknownStoredValuesShowDefaultsAndStayStored() {
+        model.selectedDNSRaw = "opendns";
+        model.selectedLanguageRaw = "latin";
+        const view = makeView();
+        compare(selectedCards(view), ["cloudflare"]);
+        compare(view.titleText, "SETTINGS");
+        compare(view.currentLanguage.rawValue, "english");
+        compare(model.selectedDNSRaw, "opendns");
+        compare(model.selectedLanguageRaw, "latin");
+        mouseClick(view.dnsCards.itemAt(3));
+        compare(model.selectedDNSRaw, "adguard");
+    }
+
+    function test_textsFollowTheLanguage_data() {
+        return [
+            { tag: "german", language: "german", title: "EINSTELLUNGEN", killSwitch: "Kill Switch", autoConnect: "Auto-Verbindung", done: "FERTIG", name: "Deutsch" },
+            { tag: "japanese", language: "japanese", title: "設定", killSwitch: "Kill Switch", autoConnect: "自動接続", done: "完了", name: "日本語" },
+            { tag: "unknown", language: "", title: "SETTINGS", killSwitch: "Kill Switch", autoConnect: "Auto-Connect", done: "DONE", name: "English" }
+        ];
+    }
+    function test_textsFollowTheLanguage(data) {
+        model.selectedLanguageRaw = data.language;
+        const view = makeView();
+        compare(view.titleText, data.title);
+        compare(view.toggles.itemAt(0).title, data.autoConnect);
+        compare(view.toggles.itemAt(1).title, data.killSwitch);
+        compare(view.doneButton.Accessible.name, data.done);
+        compare(view.currentLanguage.nativeName, data.name);
+    }
+
+    function test_versionAndPrivacyRow() {
+        const view = makeView();
+        compare(view.versionText, AboutInfo.versionText);
+        // The test deployment names a loopback web host.
+        verify(view.privacyRow.visible);
+        verify(String(view.privacyRow.address).startsWith("https://127."));
+        verify(String(view.privacyRow.address).endsWith(":9443/privacy/"));
+    }
+
+    // A drag anywhere on the screen, the scroll view included.
+    function test_dragToDismiss_data() {
+        return [
+            { tag: "150 on the header springs back", y: 30, to: 150, dismissals: 0 },
+            { tag: "151 on the header closes", y: 30, to: 151, dismissals: 1 },
+            { tag: "150 on the list springs back", y: 300, to: 150, dismissals: 0 },
+            { tag: "151 on the list closes", y: 300, to: 151, dismissals: 1 },
+            { tag: "upwards never moves", y: 300, to: -200, dismissals: 0 }
+        ];
+    }
+    function test_dragToDismiss(data) {
+        const view = makeView();
+        mousePress(view, 200, data.y);
+        for (const dy of [20, 60, data.to])
+            mouseMove(view, 200, data.y + dy);
+        if (data.to > 0)
+            compare(view.dragOffset, data.to);
+        else
+            compare(view.dragOffset, 60);
+        mouseRelease(view, 200, data.y + data.to);
+        compare(view.dismissals, data.dismissals);
+        if (data.dismissals === 0)
+            tryCompare(view, "dragOffset", 0);
+    }
+
+    // The list keeps its own scrolling: an upward drag scrolls it and leaves the screen in place.
+    function test_listStillScrolls() {
+        const view = makeView();
+        mousePress(view, 200, 700);
+        for (let dy = 20; dy <= 300; dy += 20)
+            mouseMove(view, 200, 700 - dy);
+        mouseRelease(view, 200, 400);
+        verify(view.scroller.contentY > 100, view.scroller.contentY);
+        compare(view.dragOffset, 0);
+        compare(view.dismissals, 0);
+    }
+
+    function test_entranceReplaysAtEveryOpening() {
+        const first = createTemporaryObject(viewComponent, testCase, { settingsViewModel: model });
+        compare(first.sectionAppeared, [false, false, false, false]);
+        tryCompare(first, "sectionAppeared", [true, true, true, true]);
+        first.destroy();
+        const second = createTemporaryObject(viewComponent, testCase, { settingsViewModel: model });
+        compare(second.sectionAppeared, [false, false, false, false]);
+        tryCompare(second, "sectionAppeared", [true, true, true, true]);
+    }
+
+    function test_keyboard() {
+        const view = makeView();
+        verify(view.activeFocus);
+        const order = [view.closeButton, view.doneButton, view.languageButton, view.toggles.itemAt(0), view.toggles.itemAt(1),
+                       view.toggles.itemAt(2), view.dnsCards.itemAt(0), view.dnsCards.itemAt(1),
+                       view.dnsCards.itemAt(2), view.dnsCards.itemAt(3), view.privacyRow];
+        for (const item of order) {
+            keyClick(Qt.Key_Tab);
+            verify(item.activeFocus, item);
+        }
+        // Focus below the fold scrolls into view.
+        verify(view.scroller.contentY > 0);
+        // Tab stays on the screen: past the last control it wraps, and back.
+        keyClick(Qt.Key_Tab);
+        verify(view.closeButton.activeFocus);
+        keyClick(Qt.Key_Backtab);
+        verify(view.privacyRow.activeFocus);
+        view.toggles.itemAt(1).forceActiveFocus();
+        keyClick(Qt.Key_Space);
+        verify(model.killSwitch);
+        view.dnsCards.itemAt(2).forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        compare(model.selectedDNSRaw, "quad9");
+        view.languageButton.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        verify(view.showLanguagePicker);
+        tryVerify(() => view.pickerLoader.item && view.pickerLoader.item.activeFocus);
+        // Escape closes the picker first, then the screen.
+        keyClick(Qt.Key_Escape);
+        verify(!view.showLanguagePicker);
+        compare(view.dismissals, 0);
+        verify(view.languageButton.activeFocus);
+        keyClick(Qt.Key_Escape);
+        compare(view.dismissals, 1);
+    }
+
+    function test_accessibility() {
+        const view = makeView();
+        model.killSwitch = true;
+        const row = view.toggles.itemAt(1);
+        compare(row.Accessible.role, Accessible.CheckBox);
+        compare(row.Accessible.name, "Kill Switch");
+        verify(row.Accessible.checked);
+        const card = view.dnsCards.itemAt(0);
+        compare(card.Accessible.role, Accessible.RadioButton);
+        verify(card.Accessible.selected);
+        verify(!view.dnsCards.itemAt(1).Accessible.selected);
+        compare(view.privacyRow.Accessible.role, Accessible.Link);
+    }
+}
