@@ -27,7 +27,7 @@ trap 'kill "$xvfb" 2>/dev/null; wait "$xvfb" 2>/dev/null || true; rm -rf "$root"
 # Connecting is caught mid-spin, with the pulse ring out; the others once every motion has settled.
 for state in off connecting connected earn earn-progress earn-reward; do
   delay=${SCREENSHOT_DELAY_MS:-2500}
-  [ "$state" = connecting ] && delay=${SCREENSHOT_DELAY_MS:-1700}
+  [ "$state" = connecting ] && delay=${SCREENSHOT_DELAY_MS:-1300}
   name="home-$state"
   [[ "$state" = earn* ]] && name="$state"
   credit=900

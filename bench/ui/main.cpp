@@ -1,21 +1,30 @@
-// One run of one of three windows, reporting what bench/ui_bench.py compares:
+// One run of one of these windows, reporting what bench/ui_bench.py compares:
 //   --mode home   the app's window (scene, models, home screen), as the app starts it
+//   --mode connected  the home screen over a home model frozen in the connected state
 //   --mode bare   a bare Qt Quick window of the same size
 //   --mode dots   a bare window with a QQuickPaintedItem painting --dots dots at 30 fps
 //   --mode tick   a bare window redrawn 30 times a second for one moving dot (the cost of a frame)
+//   --mode rain   the home screen's rain alone on a black window
 //   --mode earn   the app's window with the earn-time screen open over the home screen
 //   --mode particles  a bare window with the earn-time screen's particle field of 50 dots alone
 // Prints one JSON line: the CLOCK_MONOTONIC time of the first frame, the process CPU seconds spent
 // over --seconds after a warm-up, the frames rendered then, the rain's circles per frame (home) and
-// the peak resident set.
+// the peak resident set. --first-frame-only exits as soon as the first frame is out (for callgrind);
+// --connect taps connect once the window is up and --credit sets the credit first (bench/soak.py).
 #include "DotsPaintedItem.h"
+#include "ScreenshotHomeModel.h"
 
 #include "MatrixRainEffect.h"
 #include "models/DotMatrixFont.h"
+#include "platform/Deployment.h"
 #include "platform/ads/AdOverlayPresenter.h"
 #include "services/AppDelegate.h"
+#include "services/SubscriptionService.h"
+#include "services/TimeManager.h"
+#include "viewmodels/SettingsViewModel.h"
 
 #include <QCommandLineParser>
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -24,8 +33,10 @@
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
 
@@ -72,6 +83,29 @@ Window {
 }
 )";
 
+// The home screen alone over a frozen home model (the app's window needs the VPN service to connect).
+const char* kFrozenHomeWindow = R"(
+import QtQuick
+import BraskVPN
+Window {
+    id: window
+    required property QtObject homeModel
+    required property QtObject settingsModel
+    width: 390; height: 844; visible: true; color: "black"
+    ContentView { anchors.fill: parent; viewModel: window.homeModel; settingsViewModel: window.settingsModel }
+}
+)";
+
+// The home screen's rain alone, as the home screen shows it while disconnected.
+const char* kRainWindow = R"(
+import QtQuick
+import BraskVPN
+Window {
+    width: 390; height: 844; visible: true; color: "black"
+    MatrixRainEffect { anchors.fill: parent; columnCount: 12; speedMultiplier: 0.3; globalOpacity: 0.15; opacity: 0.4 }
+}
+)";
+
 const char* kParticlesWindow = R"(
 import QtQuick
 import BraskVPN
@@ -111,7 +145,14 @@ int main(int argc, char* argv[])
     const QCommandLineOption qmlOption(QStringLiteral("qml"),
                                        QStringLiteral("Measure this QML window instead (experiments)."),
                                        QStringLiteral("file"));
-    parser.addOptions({modeOption, secondsOption, warmupOption, dotsOption, grabOption, qmlOption});
+    const QCommandLineOption firstFrameOption(QStringLiteral("first-frame-only"),
+                                              QStringLiteral("Exit at once when the first frame is out."));
+    const QCommandLineOption connectOption(QStringLiteral("connect"),
+                                           QStringLiteral("home: connect one second after the first frame."));
+    const QCommandLineOption creditOption(QStringLiteral("credit"), QStringLiteral("home: credit in seconds."),
+                                          QStringLiteral("s"));
+    parser.addOptions({modeOption, secondsOption, warmupOption, dotsOption, grabOption, qmlOption, firstFrameOption,
+                       connectOption, creditOption});
     parser.process(app);
     const QString mode = parser.value(modeOption);
 
@@ -119,22 +160,38 @@ int main(int argc, char* argv[])
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     AppDelegate delegate;
+    std::unique_ptr<ScreenshotHomeModel> frozenHome;
+    std::unique_ptr<SettingsViewModel> frozenSettings;
     if (parser.isSet(qmlOption)) {
         installDotMatrixFallback();
         engine.load(QUrl::fromLocalFile(parser.value(qmlOption)));
     } else if (mode == QLatin1String("home") || mode == QLatin1String("earn")) {
         installDotMatrixFallback();
         delegate.didFinishLaunching();
+        if (parser.isSet(creditOption)) {
+            TimeManager::shared().setRemainingTime(parser.value(creditOption).toDouble());
+            TimeManager::shared().save();
+        }
         engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BraskVPN/Main.qml")));
         platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());
-        if (mode == QLatin1String("earn") && !engine.rootObjects().isEmpty()) {
-            auto* content = engine.rootObjects().first()->property("contentView").value<QObject*>();
-            QMetaObject::invokeMethod(content, "openEarnTime");
-        }
+    } else if (mode == QLatin1String("connected")) {
+        installDotMatrixFallback();
+        SubscriptionService subscriptions(platform::Deployment::load());
+        QList<ServerModel> servers{ServerModel::autoEntry()};
+        const QList<ServerModel> fetched = QCoro::waitFor(subscriptions.fetchServers());
+        servers += fetched;
+        frozenHome = std::make_unique<ScreenshotHomeModel>(servers, 1, ScreenshotHomeModel::State::Connected, 900);
+        frozenSettings = std::make_unique<SettingsViewModel>();
+        engine.setInitialProperties(
+            {{QStringLiteral("homeModel"), QVariant::fromValue<QObject*>(frozenHome.get())},
+             {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(frozenSettings.get())}});
+        engine.loadData(kFrozenHomeWindow);
     } else if (mode == QLatin1String("particles")) {
         engine.loadData(kParticlesWindow);
     } else if (mode == QLatin1String("bare")) {
         engine.loadData(kBareWindow);
+    } else if (mode == QLatin1String("rain")) {
+        engine.loadData(kRainWindow);
     } else if (mode == QLatin1String("tick")) {
         engine.loadData(kTickWindow);
     } else if (mode == QLatin1String("dots")) {
@@ -153,13 +210,43 @@ int main(int argc, char* argv[])
     qint64 circleFrames = 0;
     bool measuring = false;
     double cpuStart = 0;
-    const auto rains = window->findChildren<MatrixRainEffect*>();
+    // Looked up when the measuring starts: the app builds its home screen after the first frame.
+    QList<MatrixRainEffect*> rains;
+    // The first frame is timed where it is swapped (the render thread), before any handler of it runs.
+    std::atomic<double> firstFrame{0};
+    const bool exitAtFirstFrame = parser.isSet(firstFrameOption);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [&firstFrame, exitAtFirstFrame] {
+            if (exitAtFirstFrame)
+                _exit(0);
+            double none = 0;
+            firstFrame.compare_exchange_strong(none, monotonicSeconds());
+        },
+        Qt::DirectConnection);
+    // The earn-time screen opens over the home screen once the window has built it (after the first frame).
+    bool earnOpened = mode != QLatin1String("earn");
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (!earnOpened) {
+            if (auto* content = window->property("contentView").value<QObject*>()) {
+                earnOpened = true;
+                QMetaObject::invokeMethod(content, "openEarnTime");
+            }
+        }
         if (!report.contains(QStringLiteral("firstFrame"))) {
-            report.insert(QStringLiteral("firstFrame"), monotonicSeconds());
+            report.insert(QStringLiteral("firstFrame"), firstFrame.load());
+            if (parser.isSet(connectOption)) {
+                QTimer::singleShot(1000, &app, [window] {
+                    auto* scene = window->property("scene").value<QObject*>();
+                    auto* home = scene ? scene->property("viewModel").value<QObject*>() : nullptr;
+                    if (!home || !QMetaObject::invokeMethod(home, "toggleConnection"))
+                        qCritical("bench_ui: cannot connect");
+                });
+            }
             const int warmupMs = int(parser.value(warmupOption).toDouble() * 1000);
             QTimer::singleShot(warmupMs, &app, [&] {
                 measuring = true;
+                rains = window->findChildren<MatrixRainEffect*>();
                 cpuStart = cpuSeconds();
                 QTimer::singleShot(int(parser.value(secondsOption).toDouble() * 1000), &app, [&] {
                     measuring = false;

@@ -1,6 +1,7 @@
 #include "models/DotMatrixFont.h"
 
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QStringList>
 
 namespace {
@@ -37,10 +38,32 @@ QFont dotMatrixFont(qreal pointSize, const std::function<bool(const QString& fam
     return fontOf(kFallbackFamily, pointSize);
 }
 
+namespace {
+// The installed families, listed once and again only when the font database changes: listing them
+// costs about 2 M instructions and a screen asks for a dot-matrix font a dozen times as it builds.
+const QStringList& installedFamilies()
+{
+    static QStringList families;
+    static bool listed = false;
+    static bool watching = false;
+    if (!watching) {
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QObject::connect(app, &QGuiApplication::fontDatabaseChanged, app, [] { listed = false; });
+            watching = true;
+        }
+    }
+    if (!listed || !watching) {
+        families = QFontDatabase::families();
+        listed = watching;
+    }
+    return families;
+}
+} // namespace
+
 QFont dotMatrixFont(qreal pointSize)
 {
     // Exact family names: the database's own family matching is looser than asking for a face by name.
-    const QStringList installed = QFontDatabase::families();
+    const QStringList& installed = installedFamilies();
     return dotMatrixFont(pointSize, [&installed](const QString& family) { return installed.contains(family); });
 }
 

@@ -5,7 +5,7 @@
 #include <functional>
 
 // The display typeface of every screen: the first installed face of a fixed list of dot-matrix face
-// names, looked up afresh on every call, else the first name anyway (the platform then draws its own
+// names, looked up in the installed families (listed again whenever the font database changes), else the first name anyway (the platform then draws its own
 // fallback for it). Needs a QGuiApplication.
 QFont dotMatrixFont(qreal pointSize);
 // The same search with another test of whether a face of that exact family is installed.

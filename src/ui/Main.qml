@@ -8,7 +8,8 @@ Window {
     id: window
 
     readonly property alias scene: scene
-    readonly property alias contentView: contentView
+    // The home screen: null until the first frame is on screen.
+    readonly property Item contentView: home.item
     readonly property alias updateOverlay: updateOverlay
     readonly property alias phone: phone
 
@@ -46,12 +47,17 @@ Window {
         scale: window.contentScale
         transformOrigin: Item.TopLeft
 
-        ContentView {
-            id: contentView
+        // Built right after the first frame: the entrance starts from black anyway, and a first frame
+        // without the screen's texts and layers comes sooner.
+        Loader {
+            id: home
             anchors.fill: parent
-            viewModel: scene.viewModel
-            settingsViewModel: scene.settingsViewModel
-            adMenuViewModel: scene.adMenuViewModel
+            active: false
+            sourceComponent: ContentView {
+                viewModel: scene.viewModel
+                settingsViewModel: scene.settingsViewModel
+                adMenuViewModel: scene.adMenuViewModel
+            }
             // Under the update gate nothing of the home screen takes input or the keyboard focus, and once
             // the gate covers it, it is hidden from assistive technology too.
             enabled: !updateOverlay.required
@@ -83,5 +89,17 @@ Window {
         }
     }
 
-    Component.onCompleted: scene.updateChecker.startCheck()
+    // Once the window is on screen: the home screen, then the update check (its TLS set-up would
+    // otherwise delay the first frame). Both after the frame's own handlers, not inside them.
+    property bool shown: false
+    onFrameSwapped: {
+        if (shown)
+            return;
+        shown = true;
+        Qt.callLater(afterFirstFrame);
+    }
+    function afterFirstFrame() {
+        home.active = true;
+        scene.updateChecker.startCheck();
+    }
 }

@@ -24,6 +24,7 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString());
         window = component.createObject(null);
         verify(window);
+        tryVerify(() => window.contentView !== null);
     }
     function cleanupTestCase() {
         if (window)

@@ -20,6 +20,8 @@ TestCase {
         verify(scene.settingsViewModel instanceof SettingsViewModel);
         verify(scene.adMenuViewModel instanceof AdMenuViewModel);
         verify(scene.updateChecker instanceof UpdateChecker);
+        // The home screen is built once the first frame is on screen.
+        tryVerify(() => window.contentView !== null);
         // The screens get the scene's models, and reading them again makes no new ones.
         compare(window.contentView.viewModel, home);
         compare(window.contentView.settingsViewModel, scene.settingsViewModel);

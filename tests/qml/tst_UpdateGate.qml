@@ -20,6 +20,7 @@ TestCase {
         verify(window);
         const checker = window.scene.updateChecker;
         const home = window.scene.viewModel;
+        tryVerify(() => window.contentView !== null); // built once the first frame is on screen
         const view = window.contentView;
         const overlay = window.updateOverlay;
         const opacities = [];

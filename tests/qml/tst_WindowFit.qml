@@ -16,6 +16,8 @@ TestCase {
         compare(component.status, Component.Ready, component.errorString());
         window = component.createObject(null);
         verify(window);
+        // The home screen is built right after the first frame.
+        tryVerify(() => window.contentView !== null, 5000);
         const view = window.contentView;
         tryVerify(() => view.showServerList && view.showCapsule, 5000);
         // A server is selected, so the information row shows its chip.

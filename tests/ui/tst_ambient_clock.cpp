@@ -38,6 +38,29 @@ private slots:
         QCOMPARE(timeline.time(), 0.0);
     }
 
+    // The helpers the QML pulses bind through: repeated rounds, rounds played back and forth, and the
+    // bezier timing curves of the screens.
+    void roundsAndCurves()
+    {
+        QCOMPARE(AmbientTimeline::cycle(0.0, 1.5), 0.0);
+        QCOMPARE(AmbientTimeline::cycle(2.25, 1.5), 0.5);
+        QCOMPARE(AmbientTimeline::cycle(3.0, 0.0), 0.0); // no period: no motion
+        QCOMPARE(AmbientTimeline::swing(1.0, 4.0), 0.5);
+        QCOMPARE(AmbientTimeline::swing(2.0, 4.0), 1.0);
+        QCOMPARE(AmbientTimeline::swing(3.0, 4.0), 0.5);
+
+        const QVariantList linear{0.0, 0.0, 1.0, 1.0, 1.0, 1.0};
+        const QVariantList easeOut{0.0, 0.0, 0.58, 1.0, 1.0, 1.0};
+        const QVariantList easeInOut{0.42, 0.0, 0.58, 1.0, 1.0, 1.0};
+        QVERIFY(qAbs(AmbientTimeline::ease(linear, 0.3) - 0.3) < 1e-6);
+        QCOMPARE(AmbientTimeline::ease(easeOut, 0.0), 0.0);
+        QVERIFY(qAbs(AmbientTimeline::ease(easeOut, 1.0) - 1.0) < 1e-9);
+        QVERIFY(AmbientTimeline::ease(easeOut, 0.25) > 0.35); // fast start
+        QVERIFY(qAbs(AmbientTimeline::ease(easeInOut, 0.5) - 0.5) < 1e-6);
+        QVERIFY(AmbientTimeline::ease(easeInOut, 0.1) < 0.05); // slow start
+        QCOMPARE(AmbientTimeline::ease(easeInOut, -1.0), 0.0);
+    }
+
     void realTimerSteps()
     {
         AmbientTimeline timeline;

@@ -62,7 +62,8 @@ Item {
         Behavior on opacity { EasedAnimation { duration: 300 } }
     }
 
-    // Connecting: the eased spin (driven by the spinner) and an expanding pulse ring.
+    // Connecting: the eased spin (driven by the spinner) and an expanding pulse ring. The pulses here
+    // and below step on the shared ambient clock: an endless animation would render at the display rate.
     Item {
         id: connectingLayer
         anchors.fill: parent
@@ -80,31 +81,24 @@ Item {
             rotation: spinner.rotation
         }
 
+        // Grows from 1.0 to 1.4 while fading from 0.5 to 0, eased out over 1.5 s, over and over; each
+        // appearance starts from the start values again.
         DottedCircleShape {
             id: connectingPulseRing
+            readonly property real progress: pulseTime.ease(Theme.easeOut, pulseTime.cycle(pulseTime.time, 1.5))
             anchors.centerIn: parent
             width: 160
             height: 160
             dotCount: 32
             color: Qt.rgba(1, 1, 1, 0.3)
-            scale: 1.0
-            opacity: 0.5
-        }
+            scale: 1.0 + 0.4 * progress
+            opacity: 0.5 * (1 - progress)
 
-        ParallelAnimation {
-            id: connectingPulse
-            loops: Animation.Infinite
-            running: connectingLayer.visible
-            EasedAnimation {
-                target: connectingPulseRing; property: "scale"
-                from: 1.0; to: 1.4; duration: 1500; curve: Theme.easeOut
+            AmbientTimeline {
+                id: pulseTime
+                running: connectingLayer.visible
+                onRunningChanged: restart()
             }
-            EasedAnimation {
-                target: connectingPulseRing; property: "opacity"
-                from: 0.5; to: 0; duration: 1500; curve: Theme.easeOut
-            }
-            // Each appearance pulses from the start values again.
-            onStopped: { connectingPulseRing.scale = 1.0; connectingPulseRing.opacity = 0.5 }
         }
     }
 
@@ -147,6 +141,7 @@ Item {
             color: Qt.rgba(1, 1, 1, 0.1)
         }
 
+        // Breathes between 1.0 and 1.05, eased in and out over 2 s each way.
         DottedCircleShape {
             id: connectedRing
             anchors.centerIn: parent
@@ -154,15 +149,13 @@ Item {
             height: 160
             dotCount: 32
             color: "white"
-            scale: 1.0
-        }
+            scale: 1.0 + 0.05 * breathTime.ease(Theme.easeInOut, breathTime.swing(breathTime.time, 4))
 
-        SequentialAnimation {
-            loops: Animation.Infinite
-            running: connectedLayer.visible
-            EasedAnimation { target: connectedRing; property: "scale"; from: 1.0; to: 1.05; duration: 2000 }
-            EasedAnimation { target: connectedRing; property: "scale"; from: 1.05; to: 1.0; duration: 2000 }
-            onStopped: connectedRing.scale = 1.0
+            AmbientTimeline {
+                id: breathTime
+                running: connectedLayer.visible
+                onRunningChanged: restart()
+            }
         }
     }
 

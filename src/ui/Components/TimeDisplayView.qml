@@ -58,11 +58,13 @@ Item {
         shownCritical = critical;
     }
 
-    SequentialAnimation {
+    // Under a minute the count-down breathes between 1 and 0.3, eased over 0.5 s each way, on the
+    // shared ambient clock.
+    AmbientTimeline {
         id: pulse
-        loops: Animation.Infinite
-        EasedAnimation { target: root; property: "pulseOpacity"; to: 0.3; duration: 500 }
-        EasedAnimation { target: root; property: "pulseOpacity"; to: 1.0; duration: 500 }
+        onTimeChanged: root.pulseOpacity = 1.0 - 0.7 * ease(Theme.easeInOut, swing(time, 1))
+        function start() { restart(); running = true }
+        function stop() { running = false }
     }
 
     // Not-connected content.

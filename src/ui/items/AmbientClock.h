@@ -3,6 +3,7 @@
 #include <QBasicTimer>
 #include <QObject>
 #include <QSet>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // The one clock of every endless ambient motion (rain, rings, pulses, particles). It steps 30 times a
@@ -58,6 +59,14 @@ public:
     double time() const { return double(m_steps) / AmbientClock::kStepsPerSecond; }
     // Back to time 0 (a screen that opens again starts its motion from the beginning).
     Q_INVOKABLE void restart();
+    // How far `time` is into the current round of a motion repeated every `period` seconds, 0 to 1.
+    // Bindings pass `time` in, so that they follow it.
+    Q_INVOKABLE static double cycle(double time, double period);
+    // The same round played forward and back: 0 to 1 over the first half of `period`, back over the second.
+    Q_INVOKABLE static double swing(double time, double period);
+    // `progress` (0 to 1) through a one-segment cubic bezier timing curve in easing.bezierCurve's layout
+    // (c1x, c1y, c2x, c2y, 1, 1), the curves of Theme.
+    Q_INVOKABLE static double ease(const QVariantList& curve, double progress);
 
 signals:
     void runningChanged();

@@ -122,8 +122,7 @@ QSGGeometryNode* CircleMesh::drawWhite(QSGNode* oldNode, const std::vector<DotCi
     clear();
     for (const DotCircle& circle : circles)
         addCircle(circle.centre, circle.radius, Qt::white, circle.opacity);
-    writeTo(*node->geometry());
-    node->markDirty(QSGNode::DirtyGeometry);
+    writeTo(*node);
     return node;
 }
 
@@ -135,4 +134,15 @@ void CircleMesh::writeTo(QSGGeometry& geometry) const
                     m_vertices.size() * sizeof(QSGGeometry::ColoredPoint2D));
     if (!m_indices.empty())
         std::memcpy(geometry.indexDataAsUInt(), m_indices.data(), m_indices.size() * sizeof(quint32));
+}
+
+void CircleMesh::writeTo(QSGGeometryNode& node) const
+{
+    QSGGeometry& geometry = *node.geometry();
+    const bool wasEmpty = geometry.vertexCount() == 0 || geometry.indexCount() == 0;
+    writeTo(geometry);
+    QSGNode::DirtyState dirty = QSGNode::DirtyGeometry;
+    if (wasEmpty && indexCount() > 0)
+        dirty |= QSGNode::DirtyMaterial;
+    node.markDirty(dirty);
 }

@@ -23,6 +23,10 @@ public:
 
     // Copies the mesh into a geometry of ColoredPoint2D vertices and 32-bit indices, resizing it.
     void writeTo(QSGGeometry& geometry) const;
+    // The same into a node's geometry, marking the node dirty. Qt's renderer leaves out a node that is
+    // empty when it builds its batches, and a geometry change alone builds none: a geometry that stops
+    // being empty also marks the material dirty, which does.
+    void writeTo(QSGGeometryNode& node) const;
     static QSGGeometry* createGeometry();
     // A geometry node owning such a geometry and a vertex-colour material.
     static QSGGeometryNode* createNode();

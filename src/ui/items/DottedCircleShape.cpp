@@ -62,7 +62,6 @@ QSGNode* DottedCircleShape::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeDat
     m_mesh.clear();
     for (const QRectF& dot : dotRects(m_dotCount, boundingRect()))
         m_mesh.addCircle(dot.center(), kDotDiameter / 2, m_color, 1.0);
-    m_mesh.writeTo(*node->geometry());
-    node->markDirty(QSGNode::DirtyGeometry);
+    m_mesh.writeTo(*node);
     return node;
 }

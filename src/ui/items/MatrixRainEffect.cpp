@@ -1,11 +1,18 @@
 #include "MatrixRainEffect.h"
 
+#include "AmbientClock.h"
+
 #include "models/Haptics.h"
 
 MatrixRainEffect::MatrixRainEffect(QQuickItem* parent) : QQuickItem(parent), m_simulation(0, 1.0, 1.0)
 {
     setFlag(ItemHasContents);
     m_mesh.reserve(800);
+}
+
+MatrixRainEffect::~MatrixRainEffect()
+{
+    AmbientClock::shared().detach(this);
 }
 
 void MatrixRainEffect::setColumnCount(int count)
@@ -60,21 +67,18 @@ void MatrixRainEffect::updateRunning()
     const bool shouldRun = window() && isVisible();
     if (!shouldRun)
         m_onScreen = false;
-    if (shouldRun == m_timer.isActive())
+    if (shouldRun == m_running)
         return;
-    if (shouldRun)
-        m_timer.start(kFrameIntervalMs, Qt::PreciseTimer, this);
-    else
-        m_timer.stop();
+    m_running = shouldRun;
+    AmbientClock& clock = AmbientClock::shared();
+    if (shouldRun) {
+        clock.attach(this);
+        connect(&clock, &AmbientClock::stepped, this, &MatrixRainEffect::advanceFrame);
+    } else {
+        clock.detach(this);
+        disconnect(&clock, &AmbientClock::stepped, this, nullptr);
+    }
     emit runningChanged();
-}
-
-void MatrixRainEffect::timerEvent(QTimerEvent* event)
-{
-    if (event->timerId() == m_timer.timerId())
-        advanceFrame();
-    else
-        QQuickItem::timerEvent(event);
 }
 
 void MatrixRainEffect::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)

@@ -3,12 +3,11 @@
 #include "CircleMesh.h"
 #include "RainSimulation.h"
 
-#include <QBasicTimer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 // The animated dot-matrix rain: falling white dot trails over a field of faint pulsing dots, drawn as
-// scene-graph geometry at most 30 times a second. White on transparent; the screen behind supplies the
+// scene-graph geometry on the shared ambient clock (30 steps a second). White on transparent; the screen behind supplies the
 // dark background. It takes touches only when `interactive` is set (a touch pushes drops aside and
 // plays a soft haptic); the screens of the app leave it off.
 class MatrixRainEffect : public QQuickItem {
@@ -24,9 +23,8 @@ class MatrixRainEffect : public QQuickItem {
     Q_PROPERTY(int circleCount READ circleCount NOTIFY frameCountChanged)
 
 public:
-    static constexpr int kFrameIntervalMs = 34; // a little under 30 frames a second
-
     explicit MatrixRainEffect(QQuickItem* parent = nullptr);
+    ~MatrixRainEffect() override;
 
     int columnCount() const { return m_simulation.columnCount(); }
     void setColumnCount(int count);
@@ -36,12 +34,12 @@ public:
     void setGlobalOpacity(double opacity);
     bool interactive() const { return m_interactive; }
     void setInteractive(bool interactive);
-    bool isRunning() const { return m_timer.isActive(); }
+    bool isRunning() const { return m_running; }
     qint64 frameCount() const { return qint64(m_simulation.tick()); }
     int circleCount() const { return m_circleCount; }
 
     const RainSimulation& simulation() const { return m_simulation; }
-    // Runs one frame now, as the timer would (tests drive frames with it).
+    // Runs one frame now, as a step of the ambient clock would (tests drive frames with it).
     Q_INVOKABLE void advanceFrame();
 
 signals:
@@ -56,7 +54,6 @@ protected:
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
-    void timerEvent(QTimerEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -66,7 +63,7 @@ private:
     RainSimulation m_simulation;
     CircleMesh m_mesh;
     std::vector<DotCircle> m_circles;
-    QBasicTimer m_timer;
+    bool m_running = false;
     bool m_onScreen = false; // appeared since it last came into a window and became visible
     bool m_interactive = false;
     int m_circleCount = 0;

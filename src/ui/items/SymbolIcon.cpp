@@ -87,6 +87,13 @@ void SymbolIcon::invalidateMask()
     update();
 }
 
+void SymbolIcon::itemChange(ItemChange change, const ItemChangeData& value)
+{
+    QQuickItem::itemChange(change, value);
+    if (change == ItemVisibleHasChanged && value.boolValue)
+        update();
+}
+
 void SymbolIcon::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
 {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
@@ -130,6 +137,10 @@ QImage SymbolIcon::tinted(const QImage& mask, const QColor& color)
 QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
 {
     auto* node = static_cast<QSGImageNode*>(oldNode);
+    // A hidden icon (a glow shown only in one state) renders its mask when it is first shown: blurring
+    // one costs more than the rest of the first frame's drawing.
+    if (!isVisible())
+        return node;
     QQuickWindow* win = window();
     if (!win || width() <= 0 || height() <= 0 || m_name.isEmpty()) {
         delete node;
