@@ -1,4 +1,8 @@
+#include "AdBackgroundEffect.h"
+#include "AmbientClock.h"
 #include "ParticleSimulation.h"
+
+#include <QQuickWindow>
 
 #include <QtTest>
 #include <cmath>
@@ -157,6 +161,26 @@ private slots:
         field.circles(800, out);
         QCOMPARE(out.size(), size_t(1));
         QCOMPARE(out[0].centre.y(), 100.0);
+    }
+
+    // The shared clock may step between the field entering a window and the window laying it out: the
+    // seeding waits for a size, so no particle starts in the top-left corner.
+    void fieldSeedsOnceItHasASize()
+    {
+        QQuickWindow window;
+        AdBackgroundEffect field;
+        field.setParticleCount(50);
+        field.setParentItem(window.contentItem());
+        QVERIFY(field.isRunning());
+        AmbientClock::shared().step();
+        QVERIFY(field.simulation().particles().empty());
+        field.setSize(QSizeF(390, 844));
+        AmbientClock::shared().step();
+        const auto& particles = field.simulation().particles();
+        QCOMPARE(int(particles.size()), 50);
+        const bool spread = std::any_of(particles.begin(), particles.end(),
+                                        [](const Particle& p) { return p.x > 1 || p.y > 1; });
+        QVERIFY(spread);
     }
 };
 

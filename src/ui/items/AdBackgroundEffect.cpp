@@ -23,8 +23,10 @@ void AdBackgroundEffect::setParticleCount(int count)
 
 void AdBackgroundEffect::step()
 {
-    // Coming on screen is seen at the first step: by then the window has laid the item out.
-    if (!m_seeded) {
+    // Coming on screen is seen at the first step that finds the item laid out: the shared clock may step
+    // between the item entering the window and the window giving it its size, and a field seeded on a
+    // zero size would start every particle in the top-left corner.
+    if (!m_seeded && !size().isEmpty()) {
         m_seeded = true;
         m_simulation.seed(size());
     }
