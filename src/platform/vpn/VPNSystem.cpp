@@ -262,8 +262,9 @@ void VPNSystem::resetForTesting() {
         old->deleteLater();
     }
     d->buffer.clear();
-    d->unsent.clear();
-    d->pending.clear();
+    // Every request still waiting gets its failure, so no caller waits for ever (a coroutine left
+    // suspended on a dropped reply is never freed).
+    d->failAll();
     qDeleteAll(d->connections);
     d->connections.clear();
 }
