@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform::Paths {
 
@@ -41,15 +46,54 @@ QString runtimeRoot()
 
 bool ensurePrivateDir(const QString& path)
 {
-    QDir dir(path);
-    if (!dir.exists() && !QDir().mkpath(path))
-        return false;
-    const QFile::Permissions groupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
-                                            QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
-    if ((QFile::permissions(path) & groupOrOther) &&
-        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
-        return false;
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    const QString roots[] = {QDir::cleanPath(QDir(dataRoot()).absolutePath()),
+                             QDir::cleanPath(QDir(runtimeRoot()).absolutePath())};
+    const auto owned = [&](const QString& folder) {
+        return std::any_of(std::begin(roots), std::end(roots), [&](const QString& root) {
+            return folder == root || folder.startsWith(root + QLatin1Char('/'));
+        });
+    };
+    // Walk down from "/", making what is missing and closing what is ours.
+    QString folder;
+    const QStringList parts = target.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        folder += QLatin1Char('/') + part;
+        const QByteArray name = QFile::encodeName(folder);
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0) {
+            if (errno != ENOENT || (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST))
+                return false;
+            // mkdir's mode went through the umask, which may only have taken bits away; say it exactly.
+            if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
+                ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0))
+                return false;
+            continue;
+        }
+        // A link is followed (a user may have moved a root elsewhere), but what it points to keeps its mode.
+        const bool link = S_ISLNK(info.st_mode);
+        if (link && ::stat(name.constData(), &info) != 0)
+            return false;
+        if (!S_ISDIR(info.st_mode))
+            return false;
+        if (!link && owned(folder) && info.st_uid == ::getuid() && (info.st_mode & 077) &&
+            ::chmod(name.constData(), 0700) != 0)
+            return false;
+    }
     return true;
+}
+
+bool ensurePrivateFile(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                    ((info.st_mode & 07777) == 0600 || info.st_uid != ::getuid() || ::fchmod(fd, 0600) == 0);
+    ::close(fd);
+    return ok;
 }
 
 } // namespace platform::Paths

@@ -226,7 +226,9 @@ bool UserDefaults::update(const std::function<void(Values&)>& change)
     return true;
 }
 
-bool UserDefaults::setValue(const QString& key, const QVariant& value)
+namespace {
+// The value as stored (bool, LongLong, Double or QString), or an invalid QVariant for an unsupported type.
+QVariant normalized(const QVariant& value)
 {
     switch (value.typeId()) {
     case QMetaType::Bool:
@@ -237,14 +239,31 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong: break;
-    default: return false;
+    default: return {};
     }
-    QVariant normalized = value;
     if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::UInt || value.typeId() == QMetaType::ULongLong)
-        normalized = QVariant(value.toLongLong());
-    else if (value.typeId() == QMetaType::Float)
-        normalized = QVariant(value.toDouble());
-    return update([&](Values& values) { values.insert(key, normalized); });
+        return QVariant(value.toLongLong());
+    if (value.typeId() == QMetaType::Float)
+        return QVariant(value.toDouble());
+    return value;
+}
+} // namespace
+
+bool UserDefaults::setValue(const QString& key, const QVariant& value)
+{
+    return setValues(QVariantMap{{key, value}});
+}
+
+bool UserDefaults::setValues(const QVariantMap& values)
+{
+    Values stored;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QVariant value = normalized(it.value());
+        if (!value.isValid())
+            return false;
+        stored.insert(it.key(), value);
+    }
+    return update([&](Values& current) { current.insert(stored); });
 }
 
 bool UserDefaults::removeObject(const QString& key)

@@ -4,6 +4,7 @@
 #include <QMutex>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -40,6 +41,8 @@ public:
     bool setDouble(const QString& key, double value) { return setValue(key, QVariant(value)); }
     bool setString(const QString& key, const QString& value) { return setValue(key, QVariant(value)); }
     bool removeObject(const QString& key);
+    // Writes several values in one step: another process sees all of them or none.
+    bool setValues(const QVariantMap& values);
     // Writes are durable when they return; kept for callers that flush explicitly.
     bool synchronize() { return true; }
 

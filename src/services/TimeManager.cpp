@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "platform/vpn/TunnelHeartbeat.h"
 
 #include <QLocale>
 #include <QStringDecoder>
@@ -123,6 +124,13 @@ void TimeManager::save() {
     keychainWrite(kSavedAtKey, doubleText(nowSeconds()));
 }
 
+void TimeManager::addEarnedCredit(double seconds) {
+    if (m_chargingTimeAway)
+        syncFromStorage(true);
+    setRemainingTime(std::min(m_remainingTime + seconds, kMaxCredit));
+    save();
+}
+
 void TimeManager::tick() {
     if (m_remainingTime <= 0)
         return;
@@ -167,9 +175,26 @@ void TimeManager::loadState() {
         return;
     }
     const double stored = boundedCredit(*credit);
-    const bool wasUp = isTunnelActive() || platform::UserDefaults::standard().boolForKey(kVpnWasConnectedKey);
-    setRemainingTime(wasUp ? std::max(stored - elapsed, 0.0) : stored);
+    setRemainingTime(std::max(stored - tunnelSecondsSince(*savedAt, elapsed), 0.0));
     save();
+}
+
+double TimeManager::tunnelSecondsSince(double savedAt, double elapsed) const {
+    if (isTunnelActive())
+        return elapsed;
+    if (!platform::UserDefaults::standard().boolForKey(kVpnWasConnectedKey))
+        return 0;
+    // The app last saw the VPN up, but no tunnel runs now: it ran until its last heartbeat, or until the
+    // stop that it (or the VPN service in its place) recorded. With no trace of a tunnel at all, the whole
+    // time away counts.
+    const auto suite = sharedSuite();
+    using platform::vpn::TunnelHeartbeat::kStoppedKey;
+    if (!suite || (!suite->contains(kTunnelHeartbeatKey) && !suite->contains(kStoppedKey)))
+        return elapsed;
+    const double ranUntil = std::max(suite->doubleForKey(kTunnelHeartbeatKey), suite->doubleForKey(kStoppedKey));
+    if (!std::isfinite(ranUntil))
+        return elapsed;
+    return std::clamp(ranUntil - savedAt, 0.0, elapsed);
 }
 
 void TimeManager::syncFromStorage(bool subtractElapsed) {

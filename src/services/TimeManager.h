@@ -26,6 +26,13 @@ public:
 
     // Stores the credit and the moment of the save.
     Q_INVOKABLE void save();
+    // Earned credit: added, capped at kMaxCredit and saved. Time away that is still owed is charged
+    // first, so the save does not forgive it.
+    void addEarnedCredit(double seconds);
+    // Whether the time since the last save is owed: the app is away (not active) while the tunnel is up,
+    // so no countdown spends it. Set by the home view model as it follows focus and VPN status.
+    void setChargingTimeAway(bool owed) { m_chargingTimeAway = owed; }
+    bool chargingTimeAway() const { return m_chargingTimeAway; }
     // One second of use: the credit drops by 1, never below 0. Does not save.
     Q_INVOKABLE void tick();
     // Replaces the credit with the stored one after a stay in the background, charging the time since
@@ -66,7 +73,10 @@ signals:
 
 private:
     void loadState();
+    // Of the `elapsed` seconds since the save at `savedAt`, those a tunnel ran.
+    double tunnelSecondsSince(double savedAt, double elapsed) const;
     void observeResignActive();
 
     double m_remainingTime = 0.0;
+    bool m_chargingTimeAway = false;
 };

@@ -110,8 +110,7 @@ QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<Ser
 
     if (m_completedAds >= 1) {
         const int earned = earnedSeconds(tier, m_completedAds);
-        m_timeManager.setRemainingTime(std::min(m_timeManager.remainingTime() + earned, kCreditCap));
-        m_timeManager.save();
+        m_timeManager.addEarnedCredit(earned);
         setEarnedTimeDisplay(earnedTimeText(earned));
         setShowSuccess(true);
         playSuccessFeedback();

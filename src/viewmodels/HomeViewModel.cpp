@@ -284,9 +284,9 @@ void HomeViewModel::handleVPNStatus(VPNStatus status) {
         stopServerChangeMonitor();
         setConnectionDuration(0);
         platform::UserDefaults::standard().setBool(kWasConnectedKey, false);
-        if (m_backgroundChargePending) {
+        if (m_timeManager.chargingTimeAway()) {
             // The tunnel went down while the app was away: charge the time it was up before saving.
-            m_backgroundChargePending = false;
+            m_timeManager.setChargingTimeAway(false);
             invalidate(m_creditDeadlineTimer);
             m_timeManager.syncFromStorage(true);
         }
@@ -449,13 +449,13 @@ void HomeViewModel::appWillResignActive() {
     m_timeManager.save();
     if (m_connectionStartDate)
         storeConnectionStartDate();
-    m_backgroundChargePending = isUp(m_vpnManager.status());
+    m_timeManager.setChargingTimeAway(isUp(m_vpnManager.status()));
     armCreditDeadline();
 }
 
 void HomeViewModel::armCreditDeadline() {
     invalidate(m_creditDeadlineTimer);
-    if (!m_backgroundChargePending)
+    if (!m_timeManager.chargingTimeAway())
         return;
     const double remaining = std::max(0.0, m_timeManager.remainingTime());
     m_creditDeadlineTimer = new QTimer(this);
@@ -470,7 +470,7 @@ void HomeViewModel::armCreditDeadline() {
 }
 
 void HomeViewModel::creditDeadlineReached() {
-    if (!m_backgroundChargePending)
+    if (!m_timeManager.chargingTimeAway())
         return;
     // Charge the time away so far; the return to the foreground charges only what comes after this save.
     m_timeManager.syncFromStorage(true);
@@ -484,7 +484,7 @@ void HomeViewModel::creditDeadlineReached() {
 
 void HomeViewModel::appDidBecomeActive() {
     const VPNStatus status = m_vpnManager.status();
-    m_backgroundChargePending = false;
+    m_timeManager.setChargingTimeAway(false);
     invalidate(m_creditDeadlineTimer);
     m_timeManager.syncFromStorage(isUp(status));
     if (isUp(status)) {

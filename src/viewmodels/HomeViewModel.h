@@ -160,10 +160,10 @@ private:
 
     // Credit accounting across focus changes: the countdown spends whole seconds, so the moment up to
     // which the running countdown has charged is kept, and the part of a second since then is charged
-    // when the app resigns active. While resigned with the tunnel up, the time away is still owed; it is
-    // charged on return, or when the tunnel goes down before that.
+    // when the app resigns active. While resigned with the tunnel up, the time away is still owed (the
+    // credit store keeps that, so an earned reward charges it too); it is charged on return, or when the
+    // tunnel goes down before that.
     std::optional<QDateTime> m_countdownChargedUntil;
-    bool m_backgroundChargePending = false;
     // An unfocused desktop window may stay unfocused for hours while the tunnel runs: the countdown
     // pauses, but a one-shot timer still ends the connection when the saved credit would be spent.
 

@@ -7,6 +7,7 @@
 #include "VpnProcesses.h"
 
 #include "models/DotMatrixFont.h"
+#include "platform/ads/AdOverlayPresenter.h"
 
 #include <QQmlEngine>
 #include <QtQml/qqmlextensionplugin.h>
@@ -41,6 +42,8 @@ public slots:
     }
     void cleanupTestCase()
     {
+        // A closed ad's countdown still runs out its second; let it end rather than leave its frame.
+        QTest::qWaitFor([] { return platform::ads::AdOverlayPresenter::instance().pendingCountdowns() == 0; }, 5000);
         // The scene's models start the VPN service of this root; it must not outlive the test.
         if (m_root)
             VpnProcesses::killAll(m_root->path());

@@ -207,6 +207,29 @@ private slots:
         }
     }
 
+    // Earned while the window is unfocused and the tunnel up: the time away since the last save is owed
+    // and charged before the reward is added and saved as of now.
+    void rewardWhileAwayChargesTheTimeAwayFirst()
+    {
+        timeManager->setRemainingTime(1000);
+        timeManager->save();
+        const double savedAt = clock->nowSeconds();
+        timeManager->setChargingTimeAway(true);
+        clock->advanceSeconds(300);
+        ScriptedViewer viewer({"watch"});
+        KeyWindow::setRootPresenter(&viewer);
+        AdMenuViewModel model(*adManager, *timeManager);
+
+        QCoro::waitFor(model.watchRewardedAds(TimeTier::tier1, std::nullopt, nullptr));
+
+        const double away = clock->nowSeconds() - savedAt; // the ad's own load time included
+        QVERIFY(away >= 300);
+        QCOMPARE(timeManager->remainingTime(), 1000 - away + 1800);
+        QCOMPARE(timeManager->keychainRead(TimeManager::kRemainingTimeKey),
+                 TimeManager::doubleText(1000 - away + 1800));
+        QCOMPARE(timeManager->keychainRead(TimeManager::kSavedAtKey), TimeManager::doubleText(clock->nowSeconds()));
+    }
+
     void connectsAfterARewardedRun_data()
     {
         QTest::addColumn<bool>("withServer");

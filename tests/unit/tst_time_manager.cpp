@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "platform/vpn/TunnelHeartbeat.h"
 #include "services/TimeManager.h"
 
 #include <QSignalSpy>
@@ -18,6 +19,8 @@ constexpr double kNow = 1'800'000'000.0; // the manual clock's start
 const QString kLaunched = TimeManager::kHasLaunchedKey;
 const QString kCredit = TimeManager::kRemainingTimeKey;
 const QString kSavedAt = TimeManager::kSavedAtKey;
+const QString kHeartbeat = TimeManager::kTunnelHeartbeatKey;
+const QString kStopped = platform::vpn::TunnelHeartbeat::kStoppedKey;
 
 std::optional<QByteArray> item(const QString& key) {
     const auto r = Keychain::read(TimeManager::kService, key);
@@ -122,8 +125,21 @@ private slots:
             << kc("500.0", 100) << QVariantMap{} << 30.0 << false << 400.0 << true;
         QTest::newRow("heartbeat exactly 60 s old")
             << kc("500.0", 100) << QVariantMap{} << 60.0 << false << 500.0 << true;
-        QTest::newRow("was connected, no heartbeat")
+        QTest::newRow("was connected, no trace of a tunnel")
             << kc("500.0", 100) << QVariantMap{} << -1.0 << true << 400.0 << true;
+        // The tunnel stopped while the app was away: only the time it ran is charged.
+        const QVariantMap stopped30sAfterSave{{kHeartbeat, 0.0}, {kStopped, kNow - 70}};
+        QTest::newRow("was connected, tunnel stopped 30 s after the save")
+            << kc("500.0", 100) << stopped30sAfterSave << -1.0 << true << 470.0 << true;
+        QTest::newRow("was connected, tunnel stopped before the save")
+            << kc("500.0", 100) << QVariantMap{{kHeartbeat, 0.0}, {kStopped, kNow - 150}} << -1.0 << true
+            << 500.0 << true;
+        QTest::newRow("was connected, tunnel died 10 s after the save, heartbeat left behind")
+            << kc("500.0", 100) << QVariantMap{{kStopped, kNow - 1000}} << 90.0 << true << 490.0 << true;
+        QTest::newRow("was connected, stop recorded but the tunnel is up again")
+            << kc("500.0", 100) << QVariantMap{{kStopped, kNow - 70}} << 3.0 << true << 400.0 << true;
+        QTest::newRow("was not connected, tunnel stopped since")
+            << kc("500.0", 100) << stopped30sAfterSave << -1.0 << false << 500.0 << true;
         QTest::newRow("charge beyond the credit")
             << kc("50.0", 100) << QVariantMap{} << 5.0 << false << 0.0 << true;
         QTest::newRow("negative credit") << kc("-5.0", 1) << QVariantMap{} << -1.0 << false << 0.0 << true;

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/UserDefaults.h"
 #include "platform/vpn/ServerGroups.h"
+#include "platform/vpn/TunnelHeartbeat.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -161,16 +162,13 @@ QString PacketTunnelProvider::userSettings() const {
 }
 
 void PacketTunnelProvider::beat() {
-    if (auto defaults = sharedDefaults(m_appGroup))
-        defaults->setDouble(QStringLiteral("tunnelActiveTimestamp"), platform::Clock::current().nowSeconds());
+    platform::vpn::TunnelHeartbeat::beat(m_appGroup);
 }
 
 void PacketTunnelProvider::stopTunnel() {
     m_heartbeat.stop();
-    if (!m_appGroup.isEmpty()) {
-        if (auto defaults = sharedDefaults(m_appGroup))
-            defaults->setDouble(QStringLiteral("tunnelActiveTimestamp"), 0.0);
-    }
+    if (!m_appGroup.isEmpty())
+        platform::vpn::TunnelHeartbeat::markStopped(m_appGroup);
     TunnelLog::write(QStringLiteral("stopped"));
 }
 

@@ -19,7 +19,7 @@ public:
     // Validates the provider configuration and config.json and brings the tunnel up. False (with the
     // reason in the tunnel log) when it cannot start; the process then exits and the tunnel is down.
     bool startTunnel(const QByteArray& providerConfigurationJson);
-    // A stop asked for by the VPN service: clears the heartbeat.
+    // A stop asked for by the VPN service: clears the heartbeat and records when the tunnel stopped.
     void stopTunnel();
     // Test command: moves to another server of servers.json and tells the app which one.
     void switchServer();

@@ -15,12 +15,12 @@ QString path() {
 void write(const QString& line) {
     const QByteArray text = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + " [" +
                             QByteArray::number(qint64(::getpid())) + "] " + line.toUtf8() + '\n';
-    platform::Paths::ensurePrivateDir(platform::Paths::runtimeRoot() + QStringLiteral("/logs"));
+    if (!platform::Paths::ensurePrivateDir(platform::Paths::runtimeRoot() + QStringLiteral("/logs")) ||
+        !platform::Paths::ensurePrivateFile(path()))
+        return;
     QFile file(path());
-    if (file.open(QIODevice::Append)) {
-        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (file.open(QIODevice::Append))
         file.write(text);
-    }
 }
 
 } // namespace TunnelLog

@@ -40,13 +40,19 @@ bool AdOverlayPresenter::present(const HouseAd& ad, Report report)
 QCoro::Task<> AdOverlayPresenter::runCountdown(quint64 presentation)
 {
     QPointer<AdOverlayPresenter> self(this);
+    ++m_pendingCountdowns;
     while (true) {
         co_await Clock::current().sleep(std::chrono::seconds(1));
-        if (!self || self->m_shown != presentation || !self->m_presentation.isActive())
+        if (!self)
             co_return;
+        if (self->m_shown != presentation || !self->m_presentation.isActive()) {
+            --self->m_pendingCountdowns;
+            co_return;
+        }
         --self->m_secondsLeft;
         emit self->secondsLeftChanged();
         if (self->m_secondsLeft <= 0) {
+            --self->m_pendingCountdowns;
             self->finish(true);
             co_return;
         }

@@ -33,6 +33,9 @@ public:
     bool present(const HouseAd& ad, Report report) override;
 
     bool presenting() const { return m_presentation.isActive(); }
+    // Countdowns still waiting for their next second (one of a closed ad runs out its second); a
+    // process that ends with one pending leaves its frame behind.
+    int pendingCountdowns() const { return m_pendingCountdowns; }
     int secondsLeft() const { return m_secondsLeft; }
     int durationSeconds() const { return m_ad.durationSeconds; }
     QString title() const { return m_ad.title; }
@@ -57,6 +60,7 @@ private:
     HouseAd m_ad;
     int m_secondsLeft = 0;
     quint64 m_shown = 0; // number of the latest ad, so the countdown of an earlier one stops
+    int m_pendingCountdowns = 0;
 };
 
 } // namespace platform::ads

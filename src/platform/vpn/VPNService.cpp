@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Paths.h"
 #include "platform/vpn/ServiceLink.h"
+#include "platform/vpn/TunnelHeartbeat.h"
 #include "platform/vpn/TunnelProviderManager.h"
 #include "platform/vpn/VPNSystem.h"
 
@@ -55,12 +56,18 @@ VPNService::VPNService(QObject* parent) : QObject(parent) {
 }
 
 VPNService::~VPNService() {
+    // Normally shutDown() has ended every tunnel already; a tunnel still here gets the same clean stop.
     for (Tunnel& tunnel : m_tunnels) {
-        if (tunnel.process) {
-            tunnel.process->disconnect(this);
-            tunnel.process->kill();
-            tunnel.process->waitForFinished(1000);
+        if (!tunnel.process)
+            continue;
+        QProcess* process = tunnel.process;
+        process->disconnect(this);
+        process->terminate();
+        if (!process->waitForFinished(kStopGraceMs)) {
+            process->kill();
+            process->waitForFinished(1000);
         }
+        markStoppedIfItCouldNot(tunnel, process);
     }
     if (m_lock && m_lock->isLocked())
         QFile::remove(ServiceLink::pidPath());
@@ -85,6 +92,8 @@ bool VPNService::start(QString* error) {
         *error = QStringLiteral("another VPN service is running for %1").arg(Paths::runtimeRoot());
         return false;
     }
+    // QLockFile creates its file through the umask; the runtime root keeps everything owner-only.
+    QFile::setPermissions(ServiceLink::lockPath(), QFile::ReadOwner | QFile::WriteOwner);
     writeFileAtomically(ServiceLink::pidPath(), QByteArray::number(qint64(::getpid())));
     QLocalServer::removeServer(ServiceLink::socketPath());
     m_server = new QLocalServer(this);
@@ -97,6 +106,36 @@ bool VPNService::start(QString* error) {
     log(QStringLiteral("listening"));
     updateIdleTimer();
     return true;
+}
+
+void VPNService::shutDown() {
+    if (m_shuttingDown)
+        return;
+    m_shuttingDown = true;
+    log(QStringLiteral("stopping every tunnel, then exiting"));
+    if (m_server)
+        m_server->close();
+    m_idleTimer->stop();
+    const QList<QString> identifiers = m_tunnels.keys();
+    for (const QString& identifier : identifiers)
+        handleStop(identifier);
+    quitIfShutDownAndIdle();
+}
+
+void VPNService::quitIfShutDownAndIdle() {
+    if (!m_shuttingDown)
+        return;
+    for (const Tunnel& tunnel : std::as_const(m_tunnels)) {
+        if (tunnel.process)
+            return;
+    }
+    QCoreApplication::quit();
+}
+
+void VPNService::markStoppedIfItCouldNot(const Tunnel& tunnel, QProcess* process) {
+    if (!tunnel.reportedUp || process->exitStatus() != QProcess::CrashExit || tunnel.appGroup.isEmpty())
+        return;
+    TunnelHeartbeat::markStopped(tunnel.appGroup);
 }
 
 void VPNService::log(const QString& line) const {
@@ -200,6 +239,8 @@ QJsonObject VPNService::handle(const QJsonObject& request) {
 }
 
 QJsonObject VPNService::handleStart(const QString& identifier) {
+    if (m_shuttingDown)
+        return errorReply(8, QStringLiteral("The VPN service is stopping"));
     QString error;
     const std::optional<QJsonObject> profile = m_store.find(identifier, &error);
     if (!profile)
@@ -278,6 +319,11 @@ QString VPNService::launch(const QString& identifier, const QJsonObject& profile
     Tunnel& tunnel = m_tunnels[identifier];
     tunnel.process = process;
     tunnel.stopRequested = false;
+    tunnel.reportedUp = false;
+    tunnel.appGroup = protocol.value(QStringLiteral("providerConfiguration"))
+                          .toObject()
+                          .value(QStringLiteral("appGroup"))
+                          .toString();
     log(QStringLiteral("tunnel %1 started (pid %2)").arg(identifier).arg(process->processId()));
     setStatus(identifier, VPNStatus::Connecting);
     updateIdleTimer();
@@ -309,7 +355,12 @@ void VPNService::onTunnelFinished(const QString& identifier, QProcess* process) 
     log(QStringLiteral("tunnel %1 ended (%2, code %3)")
             .arg(identifier, requested ? QStringLiteral("stop requested") : QStringLiteral("unexpected"))
             .arg(process->exitStatus() == QProcess::CrashExit ? -1 : process->exitCode()));
+    markStoppedIfItCouldNot(tunnel, process);
     setStatus(identifier, VPNStatus::Disconnected);
+    if (m_shuttingDown) {
+        quitIfShutDownAndIdle();
+        return;
+    }
     if (std::exchange(tunnel.startAfterExit, false)) {
         QString error;
         const std::optional<QJsonObject> profile = m_store.find(identifier, &error);
@@ -360,6 +411,8 @@ void VPNService::setStatus(const QString& identifier, VPNStatus status) {
     if (tunnel.status == status)
         return;
     tunnel.status = status;
+    if (status == VPNStatus::Connected || status == VPNStatus::Reasserting)
+        tunnel.reportedUp = true;
     log(QStringLiteral("tunnel %1 %2").arg(identifier, QLatin1String(statusName(status))));
     broadcast(
         QJsonObject{{QStringLiteral("event"), kStatus}, {kIdentifier, identifier}, {kStatus, int(status)}});

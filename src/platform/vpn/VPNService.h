@@ -37,6 +37,10 @@ public:
     // the socket cannot be made); the caller then exits.
     bool start(QString* error);
 
+    // Stops every tunnel (each ends as a requested stop would, so it leaves its stop behind) and quits the
+    // application once none is left. Called on SIGTERM / SIGINT / SIGHUP.
+    void shutDown();
+
     // The extension executable for a provider bundle identifier; empty when none is installed.
     static QString extensionExecutable(const QString& providerBundleIdentifier);
 
@@ -47,6 +51,8 @@ private:
         bool stopRequested = false;
         bool startAfterExit = false;
         QTimer* restartTimer = nullptr;
+        bool reportedUp = false; // the running tunnel has said it is up
+        QString appGroup;        // of the running tunnel's provider configuration
     };
 
     void onNewConnection();
@@ -63,6 +69,10 @@ private:
     VPNStatus statusOf(const QString& identifier) const;
     void broadcast(const QJsonObject& event);
     void updateIdleTimer();
+    // A tunnel that was up and ended without its own clean stop (killed, crashed) cannot say it stopped;
+    // the service says it in its place.
+    void markStoppedIfItCouldNot(const Tunnel& tunnel, QProcess* process);
+    void quitIfShutDownAndIdle();
     void log(const QString& line) const;
 
     ProfileStore m_store;
@@ -72,6 +82,7 @@ private:
     QHash<QLocalSocket*, QByteArray> m_buffers;
     QHash<QString, Tunnel> m_tunnels;
     QTimer* m_idleTimer = nullptr;
+    bool m_shuttingDown = false;
 };
 
 } // namespace platform::vpn

@@ -199,8 +199,10 @@ void VPNSystem::Impl::failAll() {
 
 bool VPNSystem::Impl::launchService() {
     const QString program = findHelperExecutable(QStringLiteral("braskvpn-vpnd"), "BRASKVPN_VPND");
+    // The log exists owner-only before the child opens it by name (which would create it world-readable).
     if (program.isEmpty() || !Paths::ensurePrivateDir(Paths::runtimeRoot()) ||
-        !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs")))
+        !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs")) ||
+        !Paths::ensurePrivateFile(ServiceLink::logPath()))
         return false;
     // Detached: the service, and the tunnels it supervises, outlive this process. Its output goes to its
     // log, never to our terminal (or a test runner's pipe, which would wait for it).
@@ -275,8 +277,9 @@ void VPNSystem::resetForTesting() {
         old->deleteLater();
     }
     d->buffer.clear();
-    d->unsent.clear();
-    d->pending.clear();
+    // Every request still waiting gets its failure, so no caller waits for ever (a coroutine left
+    // suspended on a dropped reply is never freed).
+    d->failAll();
     qDeleteAll(d->connections);
     d->connections.clear();
 }
