@@ -13,6 +13,9 @@ for _ in $(seq 200); do
 done
 display=$(head -n1 "$dir/display")
 [ -n "$display" ] || { echo "with_xvfb: no display" >&2; exit 1; }
+# Leak checking stays with the offscreen tests: under xcb and Mesa, libdbus keeps its connection buffers
+# for the life of the process and the unloaded GL driver leaves allocations that cannot be attributed.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 rc=0
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl "$@" || rc=$?
 exit "$rc"
