@@ -43,7 +43,7 @@ void AdMenuViewModel::reset()
 bool AdMenuViewModel::watchRewardedAds(const QString& tier, HomeViewModel* homeViewModel)
 {
     const std::optional<TimeTier> package = timeTierFromRawValue(tier);
-    if (!package || m_isWatchingAds)
+    if (!package || m_runInProgress)
         return false;
     std::optional<ServerModel> server = homeViewModel ? homeViewModel->selectedServer() : std::nullopt;
     runAndReport(*package, std::move(server), homeViewModel);
@@ -62,8 +62,10 @@ QCoro::Task<> AdMenuViewModel::runAndReport(TimeTier tier, std::optional<ServerM
 QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<ServerModel> server,
                                                 HomeViewModel* homeViewModel)
 {
-    // One package at a time: a second run would replace the first one's pending ad.
-    if (m_isWatchingAds)
+    // One package at a time: a second run would replace the first one's pending ad. reset() clears what
+    // the screen shows, not the run: a screen closed during the pause before the connect and opened
+    // again must not start a run beside the one still going.
+    if (m_runInProgress)
         co_return;
     QPointer<AdMenuViewModel> self(this);
     QPointer<HomeViewModel> home(homeViewModel);
@@ -75,6 +77,7 @@ QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<Ser
     }
     const int adsNeeded = int(std::min<qint64>(kDailyLimit - count, adsRequired(tier)));
 
+    m_runInProgress = true;
     setIsWatchingAds(true);
     setCurrentAdIndex(0);
     setCompletedAds(0);
@@ -128,6 +131,7 @@ QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<Ser
                 Qt::QueuedConnection);
         }
     }
+    m_runInProgress = false;
     setIsWatchingAds(false);
 }
 

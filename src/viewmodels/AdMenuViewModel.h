@@ -108,6 +108,7 @@ private:
     QString m_earnedTimeDisplay;
     std::optional<QString> m_errorMessage;
     bool m_isPreloading = false;
+    bool m_runInProgress = false; // from the start of a run to its end, whatever reset() does meanwhile
 
     AdManager& m_adManager;
     TimeManager& m_timeManager;

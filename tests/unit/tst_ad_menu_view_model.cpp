@@ -286,6 +286,36 @@ private slots:
         QCOMPARE(model.earnedTimeDisplay(), QStringLiteral("1H 30M"));
     }
 
+    // The reward overlay closes the screen (and resets the flow) during the pause before the connect; a
+    // screen opened again at once starts nothing until that run has ended.
+    void resetDuringThePauseStartsNoSecondRun()
+    {
+        VPNManager vpn;
+        RecordingSubscriptions subscriptions;
+        HomeViewModel home(vpn, *timeManager, subscriptions);
+        QTRY_VERIFY(home.selectedServer().has_value());
+        ScriptedViewer viewer({"watch", "watch"});
+        KeyWindow::setRootPresenter(&viewer);
+        AdMenuViewModel model(*adManager, *timeManager);
+        QSignalSpy finished(&model, &AdMenuViewModel::runFinished);
+        bool secondStarted = true;
+        connect(&model, &AdMenuViewModel::showSuccessChanged, &model, [&] {
+            if (!model.showSuccess())
+                return;
+            model.reset();
+            secondStarted = model.watchRewardedAds(QStringLiteral("tier1"), &home);
+        });
+        QVERIFY(model.watchRewardedAds(QStringLiteral("tier1"), &home));
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!secondStarted);
+        QCOMPARE(viewer.shown(), 1);
+        QVERIFY(!model.isWatchingAds());
+        disconnect(&model, &AdMenuViewModel::showSuccessChanged, &model, nullptr);
+        QVERIFY(model.watchRewardedAds(QStringLiteral("tier1"), &home)); // the run is over: a new one starts
+        QTRY_COMPARE(finished.count(), 2);
+        QCOMPARE(viewer.shown(), 2);
+    }
+
     // The screen's call: false when it starts nothing, else one runFinished once the run has returned.
     void theScreensCallReportsTheEnd()
     {
