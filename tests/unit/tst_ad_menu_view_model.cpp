@@ -3,6 +3,7 @@
 // on a manual clock, in a private root.
 #include "HouseAdsSession.h"
 #include "TestRoot.h"
+#include "VpnProcesses.h"
 #include "platform/Deployment.h"
 #include "platform/Feedback.h"
 #include "platform/ads/AdSdk.h"
@@ -118,6 +119,8 @@ private slots:
         ads.reset();
         adManager.reset();
         timeManager.reset();
+        // The tests with a home view model start the VPN service of this root; it must not outlive them.
+        VpnProcesses::killAll(root->path());
         root.reset();
     }
 
