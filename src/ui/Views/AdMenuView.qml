@@ -55,6 +55,7 @@ FocusScope {
     readonly property alias mainColumn: mainColumn
     readonly property alias progressView: progressView
     readonly property alias particles: particles
+    readonly property alias scroller: scroll
 
     function text(key) {
         return Texts.text(key, languageRaw);
@@ -141,15 +142,16 @@ FocusScope {
         Accessible.ignored: true
     }
 
-    // Takes every touch the controls leave, so nothing reaches the home screen beneath; the drag to
-    // dismiss lives here, and only while no run plays.
-    MouseArea {
-        anchors.fill: parent
-        DragToDismiss {
-            id: drag
-            enabled: !root.isWatchingAds
-            onDismissRequested: root.dismiss()
-        }
+    // Takes every touch the controls leave, so nothing reaches the home screen beneath.
+    MouseArea { anchors.fill: parent }
+
+    // A downward drag anywhere moves the screen and closes it, only while no run plays; over the
+    // scrolled column it scrolls back first.
+    DragToDismiss {
+        id: drag
+        enabled: !root.isWatchingAds
+        flickable: scroll
+        onDismissRequested: root.dismiss()
     }
 
     // Main column: header, then the scrolling content.

@@ -19,6 +19,7 @@ FocusScope {
     readonly property alias sections: sectionRepeater
     readonly property alias closeTimer: closeTimer
     readonly property alias scroller: scroller
+    readonly property alias drag: drag
     // Seconds between one row's entrance and the next.
     readonly property real rowStagger: 0.03
 
@@ -54,6 +55,7 @@ FocusScope {
 
     DragToDismiss {
         id: drag
+        flickable: scroller
         onDismissRequested: root.dismiss()
     }
 

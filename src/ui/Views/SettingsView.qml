@@ -93,6 +93,7 @@ FocusScope {
 
     DragToDismiss {
         id: drag
+        flickable: scroller
         onDismissRequested: root.dismiss()
     }
 
