@@ -3,8 +3,8 @@ import QtTest
 import BraskVPN
 import BraskVPN.Testing
 
-// The settings screen as the home screen presents it: the gear opens a new screen each time, a language
-// picked there shows on the home screen at once.
+// The settings screen as the home screen presents it: the gear opens a new screen each time (also while
+// the last one still slides away), a language picked there shows on the home screen at once.
 TestCase {
     id: testCase
     name: "SettingsCover"
@@ -79,5 +79,69 @@ TestCase {
         verify(view.settingsCover.item !== first);
         compare(view.settingsCover.item.sectionAppeared[3], false);
         settings.selectedLanguageRaw = "english";
+    }
+
+    function openHome() {
+        const settings = createTemporaryObject(settingsComponent, testCase);
+        settings.selectedLanguageRaw = "english";
+        const view = createTemporaryObject(viewComponent, testCase, {
+            viewModel: createTemporaryObject(homeModelComponent, testCase),
+            settingsViewModel: settings
+        });
+        tryCompare(view, "showHeader", true);
+        return view;
+    }
+
+    // Opened again while the last screen slides away (after its close button, or a drag that leaves it
+    // more than 150 points down), the cover is a new screen: in place, from hidden sections.
+    function test_reopenedWhileSlidingAwayIsANewScreen_data() {
+        return [
+            { tag: "after the close button", how: "close" },
+            { tag: "after a drag", how: "drag" }
+        ];
+    }
+    function test_reopenedWhileSlidingAwayIsANewScreen(data) {
+        const view = openHome();
+        mouseClick(view.gear);
+        tryCompare(view.settingsCover, "presented", 1);
+        const first = view.settingsCover.item;
+        tryCompare(first, "sectionAppeared", [true, true, true, true]);
+        if (data.how === "close") {
+            mouseClick(first.closeButton);
+        } else {
+            mousePress(view, 200, 400);
+            for (let dy = 20; dy <= 200; dy += 20)
+                mouseMove(view, 200, 400 + dy);
+            mouseRelease(view, 200, 600);
+            compare(first.dragOffset, 200);
+        }
+        verify(!view.showSettings);
+        verify(view.settingsCover.presented > 0.5, "already gone: " + view.settingsCover.presented);
+        // The screen sliding away takes no tap: the gear beneath gets it.
+        mouseClick(view.gear);
+        verify(view.showSettings);
+        const second = view.settingsCover.item;
+        verify(second !== first, "the old screen came back");
+        compare(second.dragOffset, 0);
+        compare(second.sectionAppeared, [false, false, false, false]);
+        tryCompare(view.settingsCover, "presented", 1);
+        tryCompare(second, "sectionAppeared", [true, true, true, true]);
+
+        // The language sheet likewise.
+        second.languageButton.activated();
+        tryCompare(second.pickerLoader, "presented", 1);
+        const sheet = second.pickerLoader.item;
+        tryVerify(() => Object.keys(sheet.rowAppeared).length === 24);
+        mouseClick(sheet.closeButton);
+        verify(second.pickerLoader.presented > 0.5);
+        second.languageButton.activated();
+        verify(second.pickerLoader.item !== sheet, "the old sheet came back");
+        compare(second.pickerLoader.item.rowAppeared, {});
+
+        // Closed for good, nothing of either stays built.
+        keyClick(Qt.Key_Escape);
+        keyClick(Qt.Key_Escape);
+        verify(!view.showSettings);
+        tryCompare(view.settingsCover, "active", false);
     }
 }

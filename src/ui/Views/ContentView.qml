@@ -342,8 +342,8 @@ Item {
     // Under a cover that hides it the home screen draws nothing (the rain would keep the window rendering
     // 30 times a second for nothing); sliding or dragging a cover shows it again.
     readonly property bool coveredByAdMenu: adMenuCover.item !== null && adMenuCover.item.coversWholeWindow
-    readonly property bool coveredBySettings: settingsCover.item !== null && settingsCover.presented >= 1
-                                              && settingsCover.item.coversWholeWindow
+    readonly property bool coveredBySettings: settingsCover.shown && settingsCover.item !== null
+                                              && settingsCover.presented >= 1 && settingsCover.item.coversWholeWindow
     readonly property bool covered: coveredByAdMenu || coveredBySettings
     Binding { target: content; property: "visible"; value: false; when: root.covered }
     Binding { target: rain; property: "visible"; value: false; when: root.covered }

@@ -20,6 +20,7 @@ FocusScope {
     readonly property alias closeTimer: closeTimer
     readonly property alias scroller: scroller
     readonly property alias drag: drag
+    readonly property real dragOffset: drag.offset
     // Seconds between one row's entrance and the next.
     readonly property real rowStagger: 0.03
 
