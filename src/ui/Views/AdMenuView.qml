@@ -38,6 +38,7 @@ FocusScope {
     readonly property string errorText: errorTextOf(errorMessage)
     // Nothing beneath shows (the presenter may stop drawing it) until a drag moves the screen down.
     readonly property bool coversWholeWindow: drag.offset <= 0
+    readonly property real dragOffset: drag.offset
 
     readonly property real outerRingRotation: 360 * ((timeline.time / 30) % 1)
     readonly property real innerRingRotation: -360 * ((timeline.time / 20) % 1)

@@ -325,12 +325,12 @@ Item {
         earnTimeRequested();
     }
 
-    // The earn-time screen as a full-screen cover: a new screen each time it opens, gone when it closes.
-    Loader {
+    // The earn-time screen, a full-screen cover that slides up over the home screen and away again; a
+    // new screen for every opening, built only while shown.
+    SlideUpLoader {
         id: adMenuCover
-        anchors.fill: parent
         z: 10
-        active: root.showAdMenu
+        shown: root.showAdMenu
         sourceComponent: AdMenuView {
             adMenuViewModel: root.adMenuViewModel
             settingsViewModel: root.settingsViewModel
@@ -341,7 +341,8 @@ Item {
     readonly property alias adMenuCover: adMenuCover
     // Under a cover that hides it the home screen draws nothing (the rain would keep the window rendering
     // 30 times a second for nothing); sliding or dragging a cover shows it again.
-    readonly property bool coveredByAdMenu: adMenuCover.item !== null && adMenuCover.item.coversWholeWindow
+    readonly property bool coveredByAdMenu: adMenuCover.shown && adMenuCover.item !== null
+                                            && adMenuCover.presented >= 1 && adMenuCover.item.coversWholeWindow
     readonly property bool coveredBySettings: settingsCover.shown && settingsCover.item !== null
                                               && settingsCover.presented >= 1 && settingsCover.item.coversWholeWindow
     readonly property bool covered: coveredByAdMenu || coveredBySettings
