@@ -62,6 +62,9 @@ FocusScope {
         return Texts.text(key, languageRaw);
     }
 
+    Accessible.role: Accessible.Dialog
+    Accessible.name: text("earnTime")
+
     function errorTextOf(code) {
         if (code === "DAILY_LIMIT")
             return text("dailyLimitReached");

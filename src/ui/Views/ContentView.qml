@@ -203,7 +203,7 @@ Item {
                     visible: opacity > 0
                     Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
                     Behavior on scale { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
-                    onWatchMore: root.openEarnTime()
+                    onWatchMore: root.openEarnTimeFrom(timeDisplay.watchMoreButton)
                 }
             }
         }
@@ -313,6 +313,7 @@ Item {
         id: settingsCover
         z: 10
         shown: root.showSettings
+        opener: gear
         sourceComponent: SettingsView {
             settingsViewModel: root.settingsViewModel
             onDismiss: root.showSettings = false
@@ -321,6 +322,11 @@ Item {
     readonly property alias settingsCover: settingsCover
 
     function openEarnTime() {
+        openEarnTimeFrom(null);
+    }
+    // `opener` gets the keyboard focus back when the screen closes.
+    function openEarnTimeFrom(opener) {
+        adMenuCover.opener = opener;
         showAdMenu = true;
         earnTimeRequested();
     }
@@ -331,6 +337,8 @@ Item {
         id: adMenuCover
         z: 10
         shown: root.showAdMenu
+        // The capsule's button is gone once the credit has grown past what it offers more for.
+        openerFallback: powerButton
         sourceComponent: AdMenuView {
             adMenuViewModel: root.adMenuViewModel
             settingsViewModel: root.settingsViewModel
@@ -354,7 +362,7 @@ Item {
             viewModel.toggleConnection();
         } else {
             Haptics.warningNotification();
-            openEarnTime();
+            openEarnTimeFrom(powerButton);
         }
     }
 

@@ -339,15 +339,11 @@ FocusScope {
     SlideUpLoader {
         id: picker
         shown: root.showLanguagePicker
+        opener: languageButton
         sourceComponent: LanguagePickerView {
             settingsViewModel: root.settingsViewModel
-            onDismiss: root.closeLanguagePicker()
+            onDismiss: root.showLanguagePicker = false
         }
-    }
-
-    function closeLanguagePicker() {
-        showLanguagePicker = false;
-        languageButton.forceActiveFocus();
     }
 
     Keys.onEscapePressed: root.dismiss()
