@@ -286,6 +286,34 @@ TestCase {
         verify(view.showAdMenu);
     }
 
+    // The daily-limit refusal ends the run inside the tap; the button must still start the next run once
+    // the count has dropped again (a new day), on the same opening of the screen.
+    function test_zzWatchAgainAfterTheDailyLimit() {
+        TestSupport.serveHouseAds(1);
+        TestSupport.recordAdsToday(20);
+        TestSupport.setCredit(0);
+        const ads = createTemporaryObject(realAdComponent, testCase);
+        ads.selectedTier = "tier1";
+        const view = open(ads);
+        const screen = screenOf(view);
+        waitForEntrance(screen);
+        mouseClick(screen.watchButton);
+        compare(ads.errorMessage, "DAILY_LIMIT");
+        verify(!screen.progressView.visible);
+
+        TestSupport.recordAdsToday(0);
+        TestSupport.clearFeedback();
+        screen.watchButton.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        compare(TestSupport.feedbackCount("notification.success"), 1);
+        verify(ads.isWatchingAds);
+        verify(screen.progressView.visible);
+        compare(ads.errorMessage, "");
+        tryCompare(ads, "showSuccess", true, 5000);
+        tryVerify(() => closed(view), 4000);
+        compare(TestSupport.credit(), 1800);
+    }
+
     function test_theCapsuleAndTheEmptyPowerButtonOpenTheScreen() {
         const home = createTemporaryObject(homeComponent, testCase, { remainingTime: 0 });
         const settings = createTemporaryObject(settingsComponent, testCase);

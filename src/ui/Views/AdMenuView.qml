@@ -96,7 +96,10 @@ FocusScope {
         Haptics.successNotification();
         if (runPending || isWatchingAds || !adMenuViewModel)
             return;
-        runPending = adMenuViewModel.watchRewardedAds(selectedTier, homeViewModel);
+        // Marked before the call: a run refused at once (the daily limit) reports its end inside it.
+        runPending = true;
+        if (!adMenuViewModel.watchRewardedAds(selectedTier, homeViewModel))
+            runPending = false;
     }
 
     Connections {
