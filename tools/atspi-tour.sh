@@ -20,7 +20,7 @@ done
 
 if [ $# -eq 0 ]; then
   set -- press:SETTINGS list press:"Language, English" list press:Close wait:0.8 press:Close wait:0.8 \
-         press:"WATCH MORE" list press:Close
+         press:"WATCH MORE" list press:"WATCH ADS" wait:1.0 list press:"Close ad" list press:Close
 fi
 
 display=$(( 90 + RANDOM % 400 ))
