@@ -39,6 +39,8 @@ Item {
     Accessible.selected: isSelected
     Accessible.focusable: true
     Accessible.onPressAction: root.tap()
+    // A radio button lists Toggle first: a screen reader's activate runs it, so it selects as a tap does.
+    Accessible.onToggleAction: root.tap()
 
     function tap() {
         Haptics.mediumImpact();
