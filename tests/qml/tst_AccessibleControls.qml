@@ -58,6 +58,21 @@ TestCase {
         }
     }
     Component {
+        id: homeModelComponent
+        StubHomeModel {}
+    }
+    Component {
+        id: settingsComponent
+        QtObject { property string selectedLanguageRaw: "english" }
+    }
+    Component {
+        id: homeComponent
+        ContentView {
+            width: 390
+            height: 844
+        }
+    }
+    Component {
         id: powerButtonComponent
         PowerButton {
             property int taps: 0
@@ -87,5 +102,54 @@ TestCase {
         const action = TestSupport.accessibleDefaultAction(control);
         verify(action !== "", "no action at all");
         compare(control.taps, 2, "the default action \"" + action + "\"");
+    }
+
+    function makeHome() {
+        const model = createTemporaryObject(homeModelComponent, testCase);
+        const settings = createTemporaryObject(settingsComponent, testCase);
+        const view = createTemporaryObject(homeComponent, testCase, { viewModel: model, settingsViewModel: settings });
+        verify(view);
+        tryCompare(view, "showServerList", true);
+        return view;
+    }
+
+    // The screen box of everything `item` draws: its corners through every rotation and scale.
+    function drawnBox(item) {
+        const corners = [[0, 0], [item.width, 0], [0, item.height], [item.width, item.height]]
+            .map(c => item.mapToGlobal(c[0], c[1]));
+        const xs = corners.map(p => p.x);
+        const ys = corners.map(p => p.y);
+        return { x: Math.min(...xs), y: Math.min(...ys), right: Math.max(...xs), bottom: Math.max(...ys) };
+    }
+
+    function verifyCovers(control, drawing) {
+        const reported = TestSupport.accessible(control).rect;
+        const drawn = drawnBox(drawing);
+        const text = "reported " + JSON.stringify(reported) + ", drawn " + JSON.stringify(drawn);
+        // One point of slack: the interface rounds to whole points.
+        verify(reported.x <= drawn.x + 1 && reported.y <= drawn.y + 1, text);
+        verify(reported.x + reported.width >= drawn.right - 1 && reported.y + reported.height >= drawn.bottom - 1, text);
+    }
+
+    // The gear turns a quarter at every tap; its reported box stays on it in all four positions.
+    function test_reportedBoxCoversTheTurnedGear_data() {
+        return [1, 2, 3, 4].map(turns => ({ tag: turns + " turns", turns: turns }));
+    }
+    function test_reportedBoxCoversTheTurnedGear(data) {
+        const view = makeHome();
+        const drawing = view.gear.symbol || view.gear;
+        for (let i = 0; i < data.turns; ++i) {
+            view.openSettings();
+            view.showSettings = false;
+        }
+        tryCompare(drawing, "rotation", 90 * data.turns);
+        verifyCovers(view.gear, drawing);
+    }
+
+    // A selected package card is drawn larger than an unselected one; its reported box covers it.
+    function test_reportedBoxCoversTheSelectedCard() {
+        const card = createTemporaryObject(tierCardComponent, testCase, { x: 40, y: 60, isSelected: true });
+        const drawing = card.face || card;
+        verifyCovers(card, drawing);
     }
 }

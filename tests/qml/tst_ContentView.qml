@@ -126,7 +126,7 @@ TestCase {
             mouseClick(view.gear);
             compare(view.gearRotation, 90 * i);
         }
-        tryCompare(view.gear, "rotation", 360);
+        tryCompare(view.gear.symbol, "rotation", 360);
         verify(view.showSettings);
     }
 
