@@ -152,4 +152,30 @@ TestCase {
         const drawing = card.face || card;
         verifyCovers(card, drawing);
     }
+
+    // A screen reader speaks what takes the focus: a server picked with the arrow keys takes it, and
+    // Tab and Shift+Tab still leave the list for the controls around it.
+    function test_aServerPickedWithTheArrowsTakesTheFocus() {
+        const view = makeHome();
+        const list = view.serverList;
+        for (let i = 0; i < 3; ++i)
+            tryCompare(list.rows.itemAt(i), "opacity", 1);
+        list.forceActiveFocus();
+        const steps = [{ key: Qt.Key_Down, row: 1 }, { key: Qt.Key_Down, row: 2 }, { key: Qt.Key_Up, row: 1 }];
+        for (const step of steps) {
+            keyClick(step.key);
+            const row = list.rows.itemAt(step.row);
+            verify(row.isSelected);
+            verify(row.activeFocus, "row " + step.row + " has no focus");
+            const info = TestSupport.accessible(row);
+            verify(info.focused && info.selected, "focused " + info.focused + ", selected " + info.selected);
+            verify(row.keyboardCurrent);
+        }
+        compare(view.viewModel.selectedIndexes, [1, 2, 1]);
+        keyClick(Qt.Key_Tab);
+        compare(view.Window.activeFocusItem, view.gear);
+        list.rows.itemAt(1).forceActiveFocus();
+        keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
+        compare(view.Window.activeFocusItem, view.powerButton);
+    }
 }
