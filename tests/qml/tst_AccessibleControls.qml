@@ -178,4 +178,89 @@ TestCase {
         keyClick(Qt.Key_Backtab, Qt.ShiftModifier);
         compare(view.Window.activeFocusItem, view.powerButton);
     }
+
+    Component {
+        id: settingsModelComponent
+        SettingsViewModel {}
+    }
+    Component {
+        id: settingsViewComponent
+        SettingsView {
+            width: 390
+            height: 844
+        }
+    }
+    Component {
+        id: markerComponent
+        AdProgressMarker {}
+    }
+
+    function nodeNamed(tree, name) {
+        return tree.find(n => n.name === name);
+    }
+
+    function test_aboutRowsAreRead() {
+        const model = createTemporaryObject(settingsModelComponent, testCase, { selectedLanguageRaw: "english" });
+        const view = createTemporaryObject(settingsViewComponent, testCase, { settingsViewModel: model });
+        tryCompare(view, "sectionAppeared", [true, true, true, true]);
+        view.scroller.contentY = view.scroller.contentHeight - view.scroller.height;
+        const tree = TestSupport.accessibleTree(view);
+        const names = JSON.stringify(tree.map(n => n.name));
+        const version = nodeNamed(tree, "Version, " + AboutInfo.versionText);
+        verify(version, names);
+        compare(version.role, Accessible.StaticText);
+        const developer = nodeNamed(tree, "Developer, VELTRANO");
+        verify(developer, names);
+        compare(developer.role, Accessible.StaticText);
+    }
+
+    // A toggle that says whether the tunnel is up; its default action taps it.
+    function test_powerButtonIsAToggle() {
+        const view = makeHome();
+        view.viewModel.remainingTime = 100;
+        let power = TestSupport.accessible(view.powerButton);
+        compare(power.role, Accessible.CheckBox);
+        verify(power.checkable && !power.checked);
+        compare(power.name, "CONNECTION");
+        view.viewModel.isConnected = true;
+        power = TestSupport.accessible(view.powerButton);
+        verify(power.checked);
+        compare(TestSupport.accessibleDefaultAction(view.powerButton), "Toggle");
+        compare(view.viewModel.toggles, 1);
+    }
+
+    // A connection error is an alert, and a new one is announced as its text changes.
+    function test_connectionErrorsAreAlerts() {
+        const view = makeHome();
+        tryCompare(view, "showCapsule", true);
+        view.viewModel.vpnErrorMessage = "Connect failed: x";
+        let alert = nodeNamed(TestSupport.accessibleTree(view), "Connect failed: x");
+        verify(alert);
+        compare(alert.role, Accessible.AlertMessage);
+        TestSupport.recordAccessibleNameChanges(alert.object);
+        view.viewModel.vpnErrorMessage = "";
+        view.viewModel.serverErrorMessage = "Failed to fetch servers: y";
+        alert = nodeNamed(TestSupport.accessibleTree(view), "Failed to fetch servers: y");
+        verify(alert);
+        compare(alert.role, Accessible.AlertMessage);
+        verify(TestSupport.accessibleNameChanges().some(e => e.name === "Failed to fetch servers: y"));
+    }
+
+    // The progress markers of an ad run are named in the interface language where the tables have a
+    // text: a finished ad, the one playing; a waiting ad stays "waiting".
+    function test_progressMarkersFollowTheLanguage_data() {
+        return [
+            { tag: "done, english", language: "english", completed: true, current: false, name: "DONE" },
+            { tag: "done, german", language: "german", completed: true, current: false, name: "FERTIG" },
+            { tag: "done, russian", language: "russian", completed: true, current: false, name: "ГОТОВО" },
+            { tag: "current, english", language: "english", completed: false, current: true, name: "WATCHING AD" },
+            { tag: "waiting, german", language: "german", completed: false, current: false, name: "waiting" }
+        ];
+    }
+    function test_progressMarkersFollowTheLanguage(data) {
+        const marker = createTemporaryObject(markerComponent, testCase,
+                                             { languageRaw: data.language, completed: data.completed, current: data.current });
+        compare(TestSupport.accessible(marker).name, data.name);
+        compare(TestSupport.accessible(marker).role, Accessible.Indicator);
+    }
 }

@@ -253,7 +253,8 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 2 * Theme.padding)
                 text: root.infoError
-                Accessible.role: Accessible.StaticText
+                // An alert, so a screen reader speaks it as it appears.
+                Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
                 font: Texts.dotMatrix(12)
                 color: Theme.red
