@@ -6,6 +6,7 @@ runs the default action of the first control of that name (as a screen reader's 
 "list" prints the tree again. Exits 1 when a step names a control that is not there, or when a listed
 control that takes input has no name.
 """
+import os
 import sys
 import time
 
@@ -20,16 +21,50 @@ CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "l
 STATES = ("checked", "selected", "focusable", "focused")
 
 
-def find_app(name, timeout=20.0):
-    desktop = Atspi.get_desktop(0)
+# How long the app may take to come up on the bus and to settle: generous, since a loaded machine may
+# take many seconds to start it. ATSPI_TOUR_TIMEOUT (seconds) overrides it.
+TIMEOUT = float(os.environ.get("ATSPI_TOUR_TIMEOUT", "120"))
+
+
+def find_app(name, timeout=TIMEOUT):
+    """Polls the bus until an application of that name shows a window, or the deadline passes."""
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == name and app.get_child_count() > 0:
-                return app
+        try:
+            desktop = Atspi.get_desktop(0)
+            for i in range(desktop.get_child_count()):
+                app = desktop.get_child_at_index(i)
+                if app is not None and app.get_name() == name and app.get_child_count() > 0:
+                    return app
+        except gi.repository.GLib.Error:
+            pass  # the registry is not up yet
         time.sleep(0.2)
     return None
+
+
+def snapshot(app):
+    lines = []
+    for depth, node in walk(app):
+        try:
+            lines.append("  " * depth + describe(node))
+        except gi.repository.GLib.Error:
+            lines.append("?")
+    return lines
+
+
+def wait_settled(app, ready=lambda lines: True, timeout=TIMEOUT, quiet=1.0):
+    """Polls the tree until `ready` holds and nothing has changed for `quiet` seconds (an entrance or a
+    sliding screen has come to rest), or the deadline passes."""
+    deadline = time.monotonic() + timeout
+    last, since = None, time.monotonic()
+    while time.monotonic() < deadline:
+        lines = snapshot(app)
+        if lines != last:
+            last, since = lines, time.monotonic()
+        elif ready(lines) and time.monotonic() - since >= quiet:
+            return True
+        time.sleep(0.2)
+    return False
 
 
 def walk(node, depth=0):
@@ -64,7 +99,7 @@ def list_tree(app):
     return unnamed
 
 
-def press(app, name, timeout=3.0):
+def press(app, name, timeout=TIMEOUT):
     # A screen that is still coming in may not be on the bus yet: look again for a few seconds.
     deadline = time.monotonic() + timeout
     while True:
@@ -96,12 +131,15 @@ def main(argv):
     if app is None:
         print("atspi: the BraskVPN window did not appear on the accessibility bus", file=sys.stderr)
         return 1
-    time.sleep(1.5)  # the home screen's entrance
+    # The home screen's entrance ends with the server list.
+    if not wait_settled(app, ready=lambda lines: any(line.strip().startswith("list item") for line in lines)):
+        print("atspi: the home screen did not settle", file=sys.stderr)
+        return 1
     failures = list_tree(app)
     for step in argv[1:]:
         if step == "list":
             print("----")
-            time.sleep(1.2)  # let a screen's entrance settle
+            wait_settled(app)  # let a screen's entrance come to rest
             failures += list_tree(app)
         elif step.startswith("press:"):
             name = step[len("press:"):]
