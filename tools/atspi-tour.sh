@@ -19,7 +19,7 @@ done
   || { echo "atspi-tour: apt-get install gir1.2-atspi-2.0 python3-gi" >&2; exit 1; }
 
 if [ $# -eq 0 ]; then
-  set -- press:SETTINGS list press:"Language, English" list press:Close wait:0.8 press:Close wait:0.8 \
+  set -- press:SETTINGS list focus:"Privacy Policy" list press:"Language, English" list press:Close settle press:Close settle \
          press:"WATCH MORE" list press:Close
 fi
 

@@ -3,7 +3,8 @@
 
 Prints the accessible tree (role, name, states) of the app, then follows the given steps: "press:NAME"
 runs the default action of the first control of that name (as a screen reader's "activate" does),
-"list" prints the tree again. Exits 1 when a step names a control that is not there, or when a listed
+"list" prints the tree again once it has come to rest, "settle" only waits for that, "focus:NAME" moves
+the focus to a control of that name, on screen or scrolled out of it (as a screen reader's focus does). Exits 1 when a step names a control that is not there, or when a listed
 control that takes input has no name.
 """
 import os
@@ -19,6 +20,7 @@ from gi.repository import Atspi  # noqa: E402
 CONTROL_ROLES = {"push button", "toggle button", "check box", "radio button", "list item", "menu item",
                  "link", "switch", "page tab", "combo box", "slider"}
 STATES = ("checked", "selected", "focusable", "focused")
+
 
 
 # How long the app may take to come up on the bus and to settle: generous, since a loaded machine may
@@ -67,19 +69,19 @@ def wait_settled(app, ready=lambda lines: True, timeout=TIMEOUT, quiet=1.0):
     return False
 
 
-def walk(node, depth=0):
-    """Yields (depth, accessible) for every showing node under `node`."""
+def walk(node, only_showing=True, depth=0):
+    """Yields (depth, accessible) for every showing node under `node` (every node, if not only_showing)."""
     try:
         showing = node.get_state_set().contains(Atspi.StateType.SHOWING)
     except gi.repository.GLib.Error:
         return
-    if depth > 0 and not showing:
+    if depth > 0 and only_showing and not showing:
         return
     yield depth, node
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
         if child is not None:
-            yield from walk(child, depth + 1)
+            yield from walk(child, only_showing, depth + 1)
 
 
 def describe(node):
@@ -117,10 +119,23 @@ def press(app, name, timeout=TIMEOUT):
     return True
 
 
-def find_control(app, name):
+def focus(app, name):
+    deadline = time.monotonic() + TIMEOUT
+    while True:
+        node = find_control(app, name, only_showing=False)
+        if node is not None or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
+    if node is None or not node.grab_focus():
+        print(f"atspi: cannot focus \"{name}\"", file=sys.stderr)
+        return False
+    return True
+
+
+def find_control(app, name, only_showing=True):
     # The last match in reading order: a sheet over a screen comes after it, so "Close" is the topmost one.
     found = None
-    for _, node in walk(app):
+    for _, node in walk(app, only_showing):
         if node.get_name() == name and node.get_role_name() in CONTROL_ROLES:
             found = node
     return found
@@ -146,6 +161,13 @@ def main(argv):
             print(f"---- press \"{name}\"")
             if not press(app, name):
                 failures += 1
+        elif step.startswith("focus:"):
+            name = step[len("focus:"):]
+            print(f"---- focus \"{name}\"")
+            if not focus(app, name):
+                failures += 1
+        elif step == "settle":
+            wait_settled(app)
         elif step.startswith("wait:"):
             time.sleep(float(step[len("wait:"):]))
         else:
