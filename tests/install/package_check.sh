@@ -25,7 +25,8 @@ lintian)
   ;;
 fonts)
   status=0
-  dpkg-deb --contents "$deb" | grep -q ' \./usr/share/doc/braskvpn/copyright$' \
+  contents=$(dpkg-deb --contents "$deb")
+  grep -q ' \./usr/share/doc/braskvpn/copyright$' <<<"$contents" \
     || { echo "FAIL: /usr/share/doc/braskvpn/copyright is not in the package" >&2; status=1; }
   depends=$(dpkg-deb --field "$deb" Depends | tr ',|' '\n\n' | sed 's/(.*)//; s/ //g')
   # One language of each script the interface writes in: Latin, Cyrillic, Armenian, Georgian, Chinese,
