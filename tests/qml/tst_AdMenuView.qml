@@ -108,14 +108,14 @@ TestCase {
         compare([0, 1, 2].map(i => cards.itemAt(i).bonusBadge.visible), [false, true, true]);
         compare([0, 1, 2].map(i => cards.itemAt(i).perAdText), ["30m/ad", "45m/ad", "60m/ad"]);
         verify(cards.itemAt(1).isSelected && cards.itemAt(1).Accessible.checked);
-        tryCompare(cards.itemAt(1), "scale", 1.02);
+        tryCompare(cards.itemAt(1).face, "scale", 1);
 
         TestSupport.clearFeedback();
         mouseClick(cards.itemAt(2));
         compare(view.adMenuViewModel.selectedTier, "tier3");
         verify(!cards.itemAt(1).isSelected);
-        tryCompare(cards.itemAt(1), "scale", 0.98);
-        tryCompare(cards.itemAt(2), "scale", 1.02);
+        tryCompare(cards.itemAt(1).face, "scale", 0.98 / 1.02);
+        tryCompare(cards.itemAt(2).face, "scale", 1);
         // A tap on the selected card still plays its haptic.
         mouseClick(cards.itemAt(2));
         compare(TestSupport.feedbackCount("impact.medium"), 2);

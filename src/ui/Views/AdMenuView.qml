@@ -392,6 +392,7 @@ FocusScope {
                 model: root.adsInTier
                 AdProgressMarker {
                     required property int index
+                    languageRaw: root.languageRaw
                     completed: root.adMenuViewModel ? index < root.adMenuViewModel.completedAds : false
                     current: root.adMenuViewModel ? root.adMenuViewModel.currentAdIndex === index + 1 : false
                 }
