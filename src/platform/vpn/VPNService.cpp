@@ -229,6 +229,14 @@ QJsonObject VPNService::handle(const QJsonObject& request) {
                            {kStatus, int(statusOf(identifier))},
                            {QStringLiteral("profile"), *profile}};
     }
+    if (op == QLatin1String("remove")) {
+        // Stopped as a stop request does, so neither an exit nor on-demand brings the tunnel back.
+        handleStop(identifier);
+        if (!m_store.remove(identifier, &error))
+            return errorReply(1, error);
+        log(QStringLiteral("removed a profile"));
+        return QJsonObject{{kIdentifier, identifier}, {kStatus, int(statusOf(identifier))}};
+    }
     if (op == QLatin1String("start"))
         return handleStart(identifier);
     if (op == QLatin1String("stop")) {
