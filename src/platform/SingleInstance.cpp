@@ -1,12 +1,12 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Paths.h"
+#include "platform/ProcessLock.h"
 #include "platform/vpn/ServiceLink.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
 
 namespace platform {
@@ -56,19 +56,17 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
         *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
         return Role::Failed;
     }
-    m_lock = std::make_unique<QLockFile>(lockPath());
-    // Only a dead holder makes the lock stale, never its age: the app runs for days.
-    m_lock->setStaleLockTime(0);
+    m_lock = std::make_unique<ProcessLock>();
 
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        // Tried again on every round: a holder that exits while we wait leaves the root to us.
-        if (m_lock->tryLock(0))
+        // Tried again on every round: a holder that exits while we wait leaves the root to us. The kernel
+        // keeps the lock for the holder's life, so whatever the file holds never keeps a launch out.
+        const ProcessLock::Result lock = m_lock->tryLock(lockPath(), error);
+        if (lock == ProcessLock::Result::Acquired)
             return listen(error) ? Role::Primary : Role::Failed;
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            *error = QStringLiteral("cannot lock %1").arg(lockPath());
+        if (lock == ProcessLock::Result::Failed)
             return Role::Failed;
-        }
         // The holder listens once it has the lock; until then the socket may be missing or stale.
         QLocalSocket socket;
         socket.connectToServer(socketPath());

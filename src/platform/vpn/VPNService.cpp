@@ -86,14 +86,14 @@ bool VPNService::start(QString* error) {
         *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
         return false;
     }
-    m_lock = std::make_unique<QLockFile>(ServiceLink::lockPath());
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    // Held for the service's life and dropped by the kernel when it ends: a lock file left damaged
+    // (a power loss, a full disk) never keeps the service from starting.
+    m_lock = std::make_unique<ProcessLock>();
+    const ProcessLock::Result lock = m_lock->tryLock(ServiceLink::lockPath(), error);
+    if (lock == ProcessLock::Result::Held)
         *error = QStringLiteral("another VPN service is running for %1").arg(Paths::runtimeRoot());
+    if (lock != ProcessLock::Result::Acquired)
         return false;
-    }
-    // QLockFile creates its file through the umask; the runtime root keeps everything owner-only.
-    QFile::setPermissions(ServiceLink::lockPath(), QFile::ReadOwner | QFile::WriteOwner);
     writeFileAtomically(ServiceLink::pidPath(), QByteArray::number(qint64(::getpid())));
     QLocalServer::removeServer(ServiceLink::socketPath());
     m_server = new QLocalServer(this);
