@@ -2,16 +2,19 @@
 
 #include "platform/Paths.h"
 #include "platform/ProcessLock.h"
+#include "platform/SocketFolder.h"
 #include "platform/vpn/ServiceLink.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
+const QString kSocketName = QStringLiteral("app.sock");
 const QByteArray kRaise = "raise\n";
 const QByteArray kRaised = "raised\n";
 constexpr int kRetryMs = 50;
@@ -36,8 +39,8 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    // Before the socket folder's descriptor goes: the server's address may name the folder through it.
+    delete m_server;
 }
 
 QString SingleInstance::lockPath()
@@ -47,7 +50,7 @@ QString SingleInstance::lockPath()
 
 QString SingleInstance::socketPath()
 {
-    return Paths::runtimeRoot() + QStringLiteral("/app.sock");
+    return Paths::runtimeRoot() + QLatin1Char('/') + kSocketName;
 }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
@@ -68,9 +71,11 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
         if (lock == ProcessLock::Result::Failed)
             return Role::Failed;
         // The holder listens once it has the lock; until then the socket may be missing or stale.
+        const int connected = SocketFolder(Paths::runtimeRoot()).connect(kSocketName);
         QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
+        if (connected >= 0 && !socket.setSocketDescriptor(connected))
+            ::close(connected);
+        if (socket.state() == QLocalSocket::ConnectedState) {
             if (askHolderToRaise(socket, deadline))
                 return Role::HandedOver;
             *error = QStringLiteral("BraskVPN is already running on this data root (%1) but does not answer")
@@ -88,10 +93,14 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
 
 bool SingleInstance::listen(QString* error)
 {
-    QLocalServer::removeServer(socketPath()); // a socket file left by a holder that died
+    // Bound through the folder's descriptor when its path is too long for a socket address; owner-only.
+    m_socketFolder = std::make_unique<SocketFolder>(Paths::runtimeRoot());
+    const int listening = m_socketFolder->listen(kSocketName, error);
+    if (listening < 0)
+        return false;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath())) {
+    if (!m_server->listen(listening)) {
+        ::close(listening);
         *error = QStringLiteral("cannot listen on %1: %2").arg(socketPath(), m_server->errorString());
         return false;
     }

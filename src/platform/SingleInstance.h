@@ -9,6 +9,7 @@ class QLocalServer;
 namespace platform {
 
 class ProcessLock;
+class SocketFolder;
 
 // One app per data root. The first launch holds a lock in the runtime root and listens on a local socket
 // beside it; a later launch on the same root finds the lock held, asks the holder to show its window and
@@ -41,6 +42,7 @@ private:
     void onNewConnection();
 
     std::unique_ptr<ProcessLock> m_lock;
+    std::unique_ptr<SocketFolder> m_socketFolder;
     QLocalServer* m_server = nullptr;
 };
 

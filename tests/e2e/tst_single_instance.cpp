@@ -2,6 +2,7 @@
 // to the first and exits before it makes any model, so only one process ever counts the credit down.
 // Relay hosts of this file: 127.0.61.x (nothing listens there; the app only probes them).
 #include "TestRoot.h"
+#include "TunnelTestSupport.h"
 #include "VpnProcesses.h"
 
 #include "platform/Keychain.h"
@@ -124,9 +125,18 @@ private slots:
         m_processes.clear();
     }
 
+    // Also on a root too deep for a socket address to name (the app's and the VPN service's sockets).
+    void secondLaunchRaisesTheFirstAndNeverTouchesTheCredit_data()
+    {
+        QTest::addColumn<int>("rootLength");
+        QTest::newRow("usual root") << 0;
+        QTest::newRow("200-character root") << 200;
+    }
     void secondLaunchRaisesTheFirstAndNeverTouchesTheCredit()
     {
-        TestRoot root;
+        QFETCH(int, rootLength);
+        TestRoot root(rootLength);
+        QVERIFY(rootLength == 0 || root.path().size() == rootLength);
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
@@ -134,6 +144,8 @@ private slots:
         QProcess* first = nullptr;
         launchFirst(&first);
         QVERIFY(first);
+        // It reached its VPN service: the start-up made the profile.
+        QTRY_VERIFY_WITH_TIMEOUT(TunnelTestSupport::storedAppProfile(), kStartTimeoutMs);
 
         // With the first one frozen nothing else can write in the root: whatever changes is the second's.
         QVERIFY(::kill(pid_t(first->processId()), SIGSTOP) == 0);

@@ -183,6 +183,21 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Disconnected, kTimeoutMs);
     }
 
+    // The runtime root is too deep for a socket address to name the service's socket.
+    void connectsUnderALongRoot() {
+        TestRoot root(200);
+        QCOMPARE(root.path().size(), 200);
+        VpnProcessGuard processes(root.path());
+        VPNManager vpn;
+        startUp(vpn);
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QCoro::waitFor(vpn.connect(testServer()));
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+        vpn.disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Disconnected, kTimeoutMs);
+    }
+
     void damagedStoreIsAnErrorAndIsKept_data() {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("description");

@@ -71,6 +71,8 @@ VPNService::~VPNService() {
     }
     if (m_lock && m_lock->isLocked())
         QFile::remove(ServiceLink::pidPath());
+    // Before the socket folder's descriptor goes: the server's address may name the folder through it.
+    delete m_server;
 }
 
 QString VPNService::extensionExecutable(const QString& providerBundleIdentifier) {
@@ -95,10 +97,14 @@ bool VPNService::start(QString* error) {
     if (lock != ProcessLock::Result::Acquired)
         return false;
     writeFileAtomically(ServiceLink::pidPath(), QByteArray::number(qint64(::getpid())));
-    QLocalServer::removeServer(ServiceLink::socketPath());
+    // Bound through the folder's descriptor when its path is too long for a socket address; owner-only.
+    m_socketFolder = std::make_unique<SocketFolder>(Paths::runtimeRoot());
+    const int listening = m_socketFolder->listen(ServiceLink::kSocketName, error);
+    if (listening < 0)
+        return false;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(ServiceLink::socketPath())) {
+    if (!m_server->listen(listening)) {
+        ::close(listening);
         *error = m_server->errorString();
         return false;
     }

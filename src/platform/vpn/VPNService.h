@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ProcessLock.h"
+#include "platform/SocketFolder.h"
 #include "platform/vpn/ProfileStore.h"
 #include "platform/vpn/VPNStatus.h"
 
@@ -77,6 +78,7 @@ private:
 
     ProfileStore m_store;
     std::unique_ptr<ProcessLock> m_lock;
+    std::unique_ptr<SocketFolder> m_socketFolder;
     QLocalServer* m_server = nullptr;
     QList<QLocalSocket*> m_clients;
     QHash<QLocalSocket*, QByteArray> m_buffers;
