@@ -67,6 +67,15 @@ class TestVpnProfile : public QObject {
         QVERIFY(finished.wait(kTimeoutMs));
     }
 
+    // The start-up load and a connect, neither failing, up to the connected status.
+    static void startUpAndConnect(VPNManager& vpn) {
+        startUp(vpn);
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QCoro::waitFor(vpn.connect(testServer()));
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+    }
+
 private slots:
     void init() { platform::vpn::VPNSystem::instance().resetForTesting(); }
 
@@ -189,11 +198,9 @@ private slots:
         QCOMPARE(root.path().size(), 200);
         VpnProcessGuard processes(root.path());
         VPNManager vpn;
-        startUp(vpn);
-        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
-        QCoro::waitFor(vpn.connect(testServer()));
-        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
-        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+        startUpAndConnect(vpn);
+        if (QTest::currentTestFailed())
+            return;
         vpn.disconnect();
         QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Disconnected, kTimeoutMs);
     }
@@ -300,11 +307,9 @@ private slots:
         writeStore(QJsonDocument(QJsonObject{{"profiles", QJsonArray{large}}}).toJson());
 
         VPNManager vpn;
-        startUp(vpn);
-        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
-        QCoro::waitFor(vpn.connect(testServer()));
-        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
-        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+        startUpAndConnect(vpn);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(storedProfiles()->at(0).toObject(), large);
     }
 
