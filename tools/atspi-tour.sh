@@ -19,8 +19,8 @@ done
   || { echo "atspi-tour: apt-get install gir1.2-atspi-2.0 python3-gi" >&2; exit 1; }
 
 if [ $# -eq 0 ]; then
-  set -- press:SETTINGS list press:"Language, English" list press:Close wait:0.8 press:Close wait:0.8 \
-         press:"WATCH MORE" list press:Close
+  set -- press:SETTINGS list focus:"Privacy Policy" list press:"Language, English" list press:Close settle press:Close settle \
+         press:"WATCH MORE" list press:"WATCH ADS" wait:1.0 list-now press:"Close ad" list press:Close
 fi
 
 display=$(( 90 + RANDOM % 400 ))
@@ -43,9 +43,16 @@ cleanup() {
   rm -rf "$root"
 }
 trap cleanup EXIT
+# Every wait below polls against a generous deadline: a loaded machine may take many seconds for each.
+deadline=${ATSPI_TOUR_TIMEOUT:-120}
+export ATSPI_TOUR_TIMEOUT=$deadline
 Xvfb ":$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
-for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+end=$((SECONDS + deadline))
+until [ -e "/tmp/.X11-unix/X$display" ]; do
+  [ $SECONDS -lt $end ] && kill -0 "$xvfb" 2>/dev/null || { echo "atspi-tour: Xvfb did not start" >&2; exit 1; }
+  sleep 0.1
+done
 
 export DISPLAY=":$display" BRASKVPN_ROOT="$root" BRASKVPN_DEPLOYMENT="$PWD/deploy/demo-deployment.json"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
@@ -53,6 +60,12 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 dbus-run-session -- bash -c '
   /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
   bus=$!
+  # The app looks for the accessibility bus as it starts: start it once the bus answers.
+  end=$((SECONDS + ATSPI_TOUR_TIMEOUT))
+  until dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null 2>&1; do
+    [ $SECONDS -lt $end ] || { echo "atspi-tour: the accessibility bus did not start" >&2; kill "$bus"; exit 1; }
+    sleep 0.1
+  done
   "$0" 2>/dev/null &
   app=$!
   status=0

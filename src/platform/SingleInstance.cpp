@@ -1,17 +1,20 @@
 #include "platform/SingleInstance.h"
 
 #include "platform/Paths.h"
+#include "platform/ProcessLock.h"
+#include "platform/SocketFolder.h"
 #include "platform/vpn/ServiceLink.h"
 
 #include <QDeadlineTimer>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
 #include <QThread>
+#include <unistd.h>
 
 namespace platform {
 
 namespace {
+const QString kSocketName = QStringLiteral("app.sock");
 const QByteArray kRaise = "raise\n";
 const QByteArray kRaised = "raised\n";
 constexpr int kRetryMs = 50;
@@ -36,8 +39,8 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server)
-        m_server->close();
+    // Before the socket folder's descriptor goes: the server's address may name the folder through it.
+    delete m_server;
 }
 
 QString SingleInstance::lockPath()
@@ -47,7 +50,7 @@ QString SingleInstance::lockPath()
 
 QString SingleInstance::socketPath()
 {
-    return Paths::runtimeRoot() + QStringLiteral("/app.sock");
+    return Paths::runtimeRoot() + QLatin1Char('/') + kSocketName;
 }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
@@ -56,23 +59,23 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
         *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
         return Role::Failed;
     }
-    m_lock = std::make_unique<QLockFile>(lockPath());
-    // Only a dead holder makes the lock stale, never its age: the app runs for days.
-    m_lock->setStaleLockTime(0);
+    m_lock = std::make_unique<ProcessLock>();
 
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        // Tried again on every round: a holder that exits while we wait leaves the root to us.
-        if (m_lock->tryLock(0))
+        // Tried again on every round: a holder that exits while we wait leaves the root to us. The kernel
+        // keeps the lock for the holder's life, so whatever the file holds never keeps a launch out.
+        const ProcessLock::Result lock = m_lock->tryLock(lockPath(), error);
+        if (lock == ProcessLock::Result::Acquired)
             return listen(error) ? Role::Primary : Role::Failed;
-        if (m_lock->error() != QLockFile::LockFailedError) {
-            *error = QStringLiteral("cannot lock %1").arg(lockPath());
+        if (lock == ProcessLock::Result::Failed)
             return Role::Failed;
-        }
         // The holder listens once it has the lock; until then the socket may be missing or stale.
+        const int connected = SocketFolder(Paths::runtimeRoot()).connect(kSocketName);
         QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(int(deadline.remainingTime()))) {
+        if (connected >= 0 && !socket.setSocketDescriptor(connected))
+            ::close(connected);
+        if (socket.state() == QLocalSocket::ConnectedState) {
             if (askHolderToRaise(socket, deadline))
                 return Role::HandedOver;
             *error = QStringLiteral("BraskVPN is already running on this data root (%1) but does not answer")
@@ -90,10 +93,14 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
 
 bool SingleInstance::listen(QString* error)
 {
-    QLocalServer::removeServer(socketPath()); // a socket file left by a holder that died
+    // Bound through the folder's descriptor when its path is too long for a socket address; owner-only.
+    m_socketFolder = std::make_unique<SocketFolder>(Paths::runtimeRoot());
+    const int listening = m_socketFolder->listen(kSocketName, error);
+    if (listening < 0)
+        return false;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(socketPath())) {
+    if (!m_server->listen(listening)) {
+        ::close(listening);
         *error = QStringLiteral("cannot listen on %1: %2").arg(socketPath(), m_server->errorString());
         return false;
     }

@@ -5,9 +5,11 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 namespace platform {
+
+class ProcessLock;
+class SocketFolder;
 
 // One app per data root. The first launch holds a lock in the runtime root and listens on a local socket
 // beside it; a later launch on the same root finds the lock held, asks the holder to show its window and
@@ -39,7 +41,8 @@ private:
     bool listen(QString* error);
     void onNewConnection();
 
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
+    std::unique_ptr<SocketFolder> m_socketFolder;
     QLocalServer* m_server = nullptr;
 };
 

@@ -61,7 +61,18 @@ void throwIfError(const ErrorResult& error) {
         throw *error;
 }
 
+bool isDown(platform::vpn::VPNStatus status) {
+    return status == platform::vpn::VPNStatus::Disconnected || status == platform::vpn::VPNStatus::Invalid;
+}
+
 } // namespace
+
+// One load-or-create of the profile and the callers waiting for its outcome.
+struct VPNManager::ProfileLoad {
+    ProfileLookup lookup;
+    ErrorResult error;
+    QList<std::function<void(bool)>> waiters;
+};
 
 VPNManager& VPNManager::shared() {
     static VPNManager* instance = new VPNManager;
@@ -80,7 +91,9 @@ QCoro::Task<> VPNManager::startUp() {
     std::optional<QString> failure;
     ManagerPtr manager;
     try {
-        manager = co_await loadOrCreateManager();
+        // Extra profiles of this app are left alone here: the next connect removes them.
+        const ProfileLookup lookup = co_await loadOrCreateManagerOnce();
+        manager = lookup.manager;
     } catch (const PlatformError& error) {
         failure = error.localizedDescription;
     }
@@ -130,15 +143,30 @@ QCoro::Task<> VPNManager::startVPNTunnel(ManagerPtr manager) {
     throwIfError(error);
 }
 
-QCoro::Task<ManagerPtr> VPNManager::loadOrCreateManager() {
+QCoro::Task<> VPNManager::removeFromPreferences(ManagerPtr manager) {
+    Completion<ErrorResult> call(
+        [manager](std::function<void(ErrorResult)> done) { manager->removeFromPreferences(done); });
+    const ErrorResult error = co_await call;
+    throwIfError(error);
+}
+
+QCoro::Task<VPNManager::ProfileLookup> VPNManager::loadOrCreateManager() {
     // Touches no member: `this` may be gone when an await returns.
     const QList<ManagerPtr> managers = co_await loadAllManagers();
+    ProfileLookup found;
     for (const ManagerPtr& manager : managers) {
         const auto protocol =
             std::dynamic_pointer_cast<TunnelProviderProtocol>(manager->protocolConfiguration());
-        if (protocol && protocol->providerBundleIdentifier == platform::kTunnelBundleId)
-            co_return manager; // found again by its bundle identifier alone, and left as it is
+        if (!protocol || protocol->providerBundleIdentifier != platform::kTunnelBundleId)
+            continue;
+        // Found again by its bundle identifier alone, and left as it is.
+        if (!found.manager)
+            found.manager = manager;
+        else
+            found.duplicates.append(manager);
     }
+    if (found.manager)
+        co_return found;
     auto protocol = std::make_shared<TunnelProviderProtocol>();
     protocol->serverAddress = kProfileName;
     protocol->providerBundleIdentifier = platform::kTunnelBundleId;
@@ -150,7 +178,60 @@ QCoro::Task<ManagerPtr> VPNManager::loadOrCreateManager() {
     // The first save of a new profile is where the user is asked to allow it.
     co_await saveToPreferences(manager);
     co_await loadFromPreferences(manager);
-    co_return manager;
+    found.manager = manager;
+    co_return found;
+}
+
+QCoro::Task<VPNManager::ProfileLookup> VPNManager::loadOrCreateManagerOnce() {
+    std::shared_ptr<ProfileLoad> load = m_profileLoad;
+    if (load) {
+        // The start-up task and an early connect, or two connects before the profile exists: the later
+        // caller takes the profile the earlier one is loading or creating.
+        Completion<bool> finished(
+            [load](std::function<void(bool)> resume) { load->waiters.append(std::move(resume)); });
+        co_await finished;
+    } else {
+        load = std::make_shared<ProfileLoad>();
+        m_profileLoad = load;
+        QPointer<VPNManager> self(this);
+        try {
+            load->lookup = co_await loadOrCreateManager();
+        } catch (const PlatformError& error) {
+            load->error = error;
+        }
+        if (self && self->m_profileLoad == load)
+            self->m_profileLoad.reset();
+        // Resumed from the event loop, after this caller has gone on.
+        for (const std::function<void(bool)>& resume : std::exchange(load->waiters, {}))
+            QTimer::singleShot(0, [resume] { resume(true); });
+    }
+    throwIfError(load->error);
+    // A copy: QCoro moves from a non-const lvalue given to co_return, and the waiters read it after us.
+    co_return ProfileLookup(load->lookup);
+}
+
+QCoro::Task<> VPNManager::removeDuplicates(QList<ManagerPtr> duplicates) {
+    // Touches no member: `this` may be gone when an await returns.
+    for (const ManagerPtr& duplicate : duplicates) {
+        co_await removeFromPreferences(duplicate);
+        const QString identifier = duplicate->identifier();
+        if (isDown(duplicate->connection().status()))
+            continue;
+        // The service has been told to stop its tunnel; the next tunnel starts only once it is gone.
+        Completion<bool> stopped([identifier](std::function<void(bool)> resume) {
+            auto& system = platform::vpn::VPNSystem::instance();
+            auto link = std::make_shared<QMetaObject::Connection>();
+            const auto onChange = [identifier, resume, link](const QString& changed) {
+                if (changed != identifier ||
+                    !isDown(platform::vpn::VPNSystem::instance().connection(changed).status()))
+                    return;
+                QObject::disconnect(*link);
+                resume(true);
+            };
+            *link = QObject::connect(&system, &platform::vpn::VPNSystem::statusDidChange, &system, onChange);
+        });
+        co_await stopped;
+    }
 }
 
 QVariantMap VPNManager::providerConfiguration() {
@@ -201,9 +282,13 @@ QCoro::Task<> VPNManager::connect(ServerModel server) {
     try {
         // The configuration goes first: on failure the profile has not been touched.
         writeConfig(server);
-        ManagerPtr manager = co_await loadOrCreateManager();
+        const ProfileLookup lookup = co_await loadOrCreateManagerOnce();
+        // More than one profile of this app means more than one tunnel, of which the power button reaches
+        // only the first: the others go, tunnels and all.
+        co_await removeDuplicates(lookup.duplicates);
         if (!self)
             co_return;
+        ManagerPtr manager = lookup.manager;
         m_manager = manager;
         setStatus(manager->connection().status());
         // A start-up load that failed left no status observation; without one this connect would never

@@ -72,12 +72,27 @@ signals:
     void startupFinished();
 
 private:
+    using ManagerPtr = std::shared_ptr<platform::vpn::TunnelProviderManager>;
+    // The app's profile and any further profiles of this app the store holds (left by an older version
+    // that could create two); the first in store order is the profile.
+    struct ProfileLookup {
+        ManagerPtr manager;
+        QList<ManagerPtr> duplicates;
+    };
+    struct ProfileLoad;
+
     QCoro::Task<> startUp();
     QCoro::Task<QList<std::shared_ptr<platform::vpn::TunnelProviderManager>>> loadAllManagers();
     QCoro::Task<> saveToPreferences(std::shared_ptr<platform::vpn::TunnelProviderManager> manager);
     QCoro::Task<> loadFromPreferences(std::shared_ptr<platform::vpn::TunnelProviderManager> manager);
     QCoro::Task<> startVPNTunnel(std::shared_ptr<platform::vpn::TunnelProviderManager> manager);
-    QCoro::Task<std::shared_ptr<platform::vpn::TunnelProviderManager>> loadOrCreateManager();
+    QCoro::Task<> removeFromPreferences(std::shared_ptr<platform::vpn::TunnelProviderManager> manager);
+    QCoro::Task<ProfileLookup> loadOrCreateManager();
+    // loadOrCreateManager(), or the outcome of the one already under way: two callers never make two
+    // profiles.
+    QCoro::Task<ProfileLookup> loadOrCreateManagerOnce();
+    // Removes the extra profiles, waiting until each one's tunnel has stopped.
+    QCoro::Task<> removeDuplicates(QList<std::shared_ptr<platform::vpn::TunnelProviderManager>> duplicates);
     void observeStatus();
     void handleStatusChange();
     void turnOnDemandOffIfOn();
@@ -86,6 +101,7 @@ private:
     void setLastErrorMessage(std::optional<QString> message);
 
     std::shared_ptr<platform::vpn::TunnelProviderManager> m_manager;
+    std::shared_ptr<ProfileLoad> m_profileLoad; // the load-or-create under way, if any
     QMetaObject::Connection m_statusObserver;
     bool m_userInitiatedDisconnect = false;
     qint64 m_consecutiveFailures = 0;

@@ -12,6 +12,8 @@ Window {
     readonly property Item contentView: home.item
     readonly property alias updateOverlay: updateOverlay
     readonly property alias phone: phone
+    // The ad layer: its item is the house ad while one is on screen, else null.
+    readonly property alias adLayer: adLayer
 
     // The smallest size at which the phone layout's parts sit apart, and the scale that fits it in.
     readonly property size layoutMinimum: Qt.size(320, 720)
@@ -82,10 +84,13 @@ Window {
 
         // Built only while an ad is on screen: its texts and rain cost memory the home screen does not need.
         Loader {
+            id: adLayer
             anchors.fill: parent
             z: 200
             active: AdOverlayPresenter.presenting
-            sourceComponent: HouseAdOverlay {}
+            sourceComponent: HouseAdOverlay {
+                languageRaw: scene.settingsViewModel.selectedLanguageRaw
+            }
         }
     }
 

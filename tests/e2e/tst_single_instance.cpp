@@ -2,6 +2,7 @@
 // to the first and exits before it makes any model, so only one process ever counts the credit down.
 // Relay hosts of this file: 127.0.61.x (nothing listens there; the app only probes them).
 #include "TestRoot.h"
+#include "TunnelTestSupport.h"
 #include "VpnProcesses.h"
 
 #include "platform/Keychain.h"
@@ -14,6 +15,8 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr int kStartTimeoutMs = 30000;
@@ -50,6 +53,18 @@ qint64 lockHolder()
     return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
 }
 
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
 bool hasLaunched()
 {
     return platform::Keychain::read(QStringLiteral("com.veltrano.BraskVPN.time"),
@@ -63,10 +78,18 @@ class TestSingleInstance : public QObject {
 
     std::vector<std::unique_ptr<QProcess>> m_processes;
 
-    QProcess* launch()
+    // On the test's root, or on `otherRoot` when given. Under umask 000: what the app creates must be
+    // owner-only all the same.
+    QProcess* launch(const QString& otherRoot = {})
     {
         auto process = std::make_unique<QProcess>();
         process->setProgram(appPath());
+        if (!otherRoot.isEmpty()) {
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("BRASKVPN_ROOT"), otherRoot);
+            process->setProcessEnvironment(environment);
+        }
+        process->setChildProcessModifier([] { ::umask(0); });
         process->start();
         if (!process->waitForStarted(kStartTimeoutMs))
             return nullptr;
@@ -102,9 +125,18 @@ private slots:
         m_processes.clear();
     }
 
+    // Also on a root too deep for a socket address to name (the app's and the VPN service's sockets).
+    void secondLaunchRaisesTheFirstAndNeverTouchesTheCredit_data()
+    {
+        QTest::addColumn<int>("rootLength");
+        QTest::newRow("usual root") << 0;
+        QTest::newRow("200-character root") << 200;
+    }
     void secondLaunchRaisesTheFirstAndNeverTouchesTheCredit()
     {
-        TestRoot root;
+        QFETCH(int, rootLength);
+        TestRoot root(rootLength);
+        QVERIFY(rootLength == 0 || root.path().size() == rootLength);
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
@@ -112,6 +144,8 @@ private slots:
         QProcess* first = nullptr;
         launchFirst(&first);
         QVERIFY(first);
+        // It reached its VPN service: the start-up made the profile.
+        QTRY_VERIFY_WITH_TIMEOUT(TunnelTestSupport::storedAppProfile(), kStartTimeoutMs);
 
         // With the first one frozen nothing else can write in the root: whatever changes is the second's.
         QVERIFY(::kill(pid_t(first->processId()), SIGSTOP) == 0);
@@ -164,6 +198,78 @@ private slots:
         QCOMPARE(next->state(), QProcess::Running);
         QByteArray nextLog;
         QTRY_VERIFY_WITH_TIMEOUT((nextLog += next->readAllStandardError()).contains(kRaisedLine), 5000);
+    }
+
+    // What a power loss, a full disk, a stray edit or a copied root leaves in the lock: the launch runs
+    // all the same, owns a plain 0600 lock file, writes through no link, and answers the next launch.
+    void aDamagedLockNeverKeepsALaunchOut_data()
+    {
+        QTest::addColumn<QString>("damage");
+        for (const char* damage : {"empty", "garbage", "binary", "16 MB", "dangling link", "link to a file",
+                                   "live app of another root"})
+            QTest::newRow(damage) << QString::fromLatin1(damage);
+    }
+    void aDamagedLockNeverKeepsALaunchOut()
+    {
+        QFETCH(QString, damage);
+        TestRoot other; // only for the live app of another root
+        other.writeDeployment(QStringLiteral("127.0.61.4"), QStringLiteral("127.0.61.5"),
+                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.6:9443")}});
+        VpnProcessGuard otherProcesses(other.path());
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
+                             {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
+        VpnProcessGuard vpnProcesses(root.path());
+        // The apps go before their roots and VPN services.
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+
+        const QString lock = platform::SingleInstance::lockPath();
+        QVERIFY(QDir().mkpath(platform::Paths::runtimeRoot()));
+        const QString bystander = root.path() + QStringLiteral("/bystander.txt");
+        QVERIFY(writeFile(bystander, "not the app's\n"));
+        const QString missing = root.path() + QStringLiteral("/missing");
+        if (damage == QLatin1String("empty")) {
+            QVERIFY(writeFile(lock, {}));
+        } else if (damage == QLatin1String("garbage")) {
+            QVERIFY(writeFile(lock, "not a pid\n\n??\n"));
+        } else if (damage == QLatin1String("binary")) {
+            QByteArray bytes;
+            for (int i = 0; i < 4096; ++i)
+                bytes.append(char(i * 7));
+            QVERIFY(writeFile(lock, bytes));
+        } else if (damage == QLatin1String("16 MB")) {
+            QVERIFY(writeFile(lock, QByteArray(16 << 20, '7')));
+        } else if (damage == QLatin1String("dangling link")) {
+            QVERIFY(QFile::link(missing, lock));
+        } else if (damage == QLatin1String("link to a file")) {
+            QVERIFY(QFile::link(bystander, lock));
+        } else {
+            // The lock file of a live app on another root, as a copied root would carry it.
+            QProcess* elsewhere = launch(other.path());
+            QVERIFY(elsewhere);
+            const QString otherLock = other.path() + QStringLiteral("/run/app.lock");
+            QTRY_VERIFY_WITH_TIMEOUT(readFile(otherLock).startsWith(QByteArray::number(elsewhere->processId())),
+                                     kStartTimeoutMs);
+            QVERIFY(writeFile(lock, readFile(otherLock)));
+        }
+
+        QProcess* first = nullptr;
+        launchFirst(&first);
+        QVERIFY(first);
+        QCOMPARE(lockHolder(), first->processId());
+        struct stat info {};
+        QVERIFY(::lstat(QFile::encodeName(lock).constData(), &info) == 0);
+        QVERIFY(S_ISREG(info.st_mode));
+        QCOMPARE(info.st_mode & 07777, mode_t(0600));
+        QCOMPARE(readFile(bystander), QByteArray("not the app's\n"));
+        QVERIFY(!QFileInfo::exists(missing));
+
+        QProcess* second = launch();
+        QVERIFY(second);
+        QVERIFY(finishes(second));
+        QCOMPARE(second->exitCode(), 0);
+        QByteArray firstLog;
+        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(kRaisedLine), 5000);
     }
 };
 

@@ -8,6 +8,8 @@
 #include "platform/AppGroupContainer.h"
 #include "platform/UserDefaults.h"
 #include "platform/vpn/ProfileStore.h"
+#include "platform/vpn/TunnelProviderManager.h"
+#include "platform/vpn/VPNConnection.h"
 #include "platform/vpn/VPNSystem.h"
 #include "services/VPNManager.h"
 
@@ -37,6 +39,21 @@ QJsonObject profile(const QString& identifier, const QJsonObject& protocol, bool
                        {"onDemandRules", rules},   {"protocolConfiguration", protocol}};
 }
 
+// Identifiers of the stored profiles of the app's tunnel, in store order.
+QStringList appProfileIds() {
+    QStringList ids;
+    for (const QJsonValue& value : storedProfiles().value_or(QJsonArray())) {
+        const QJsonObject protocol = value.toObject().value("protocolConfiguration").toObject();
+        if (protocol.value("providerBundleIdentifier").toString() == platform::kTunnelBundleId)
+            ids.append(value.toObject().value("identifier").toString());
+    }
+    return ids;
+}
+
+int runningTunnels(const TestRoot& root) {
+    return int(VpnProcesses::find(root.path(), QStringLiteral("braskvpn-tunnel")).size());
+}
+
 ServerModel testServer() {
     return server(QStringLiteral("🇳🇱 NETHERLANDS"), QStringLiteral("127.0.35.1:8443"));
 }
@@ -48,6 +65,15 @@ class TestVpnProfile : public QObject {
     static void startUp(VPNManager& vpn) {
         QSignalSpy finished(&vpn, &VPNManager::startupFinished);
         QVERIFY(finished.wait(kTimeoutMs));
+    }
+
+    // The start-up load and a connect, neither failing, up to the connected status.
+    static void startUpAndConnect(VPNManager& vpn) {
+        startUp(vpn);
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QCoro::waitFor(vpn.connect(testServer()));
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
     }
 
 private slots:
@@ -73,6 +99,110 @@ private slots:
         QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
         QVERIFY(storedAppProfile());
         QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+    }
+
+    // Loads of the profile that overlap before it exists: two connects after a refused start-up (a power
+    // tap and a reward's connect), or a connect as the controller is made, beside its start-up load.
+    void overlappingLoadsMakeOneProfile_data() {
+        QTest::addColumn<bool>("refusedStartUp");
+        QTest::newRow("two connects after a refused start-up") << true;
+        QTest::newRow("a connect beside the start-up") << false;
+    }
+    void overlappingLoadsMakeOneProfile() {
+        QFETCH(bool, refusedStartUp);
+        TestRoot root;
+        VpnProcessGuard processes(root.path());
+        if (refusedStartUp)
+            qputenv("BRASKVPN_VPN_PERMISSION", "deny");
+        auto restore = qScopeGuard([] { qunsetenv("BRASKVPN_VPN_PERMISSION"); });
+        VPNManager vpn;
+        QSignalSpy startedUp(&vpn, &VPNManager::startupFinished);
+        if (refusedStartUp) {
+            QVERIFY(startedUp.wait(kTimeoutMs));
+            QVERIFY(!vpn.manager());
+            qunsetenv("BRASKVPN_VPN_PERMISSION");
+        }
+
+        QCoro::Task<> first = vpn.connect(testServer());
+        if (refusedStartUp) {
+            QCoro::Task<> second = vpn.connect(testServer());
+            QCoro::waitFor(std::move(second));
+        }
+        QCoro::waitFor(std::move(first));
+        QTRY_COMPARE_WITH_TIMEOUT(startedUp.size(), 1, kTimeoutMs);
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QCOMPARE(appProfileIds().size(), 1);
+        QCOMPARE(vpn.manager()->identifier(), appProfileIds().first());
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+        QCOMPARE(runningTunnels(root), 1);
+
+        // The power button reaches the one tunnel there is.
+        vpn.disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(runningTunnels(root), 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(storedAppProfile()->value("onDemandEnabled").toBool(), false, kTimeoutMs);
+    }
+
+    // A store left with two profiles of the app, the second one's tunnel running with on-demand on and out
+    // of the controller's reach: the next connect leaves one profile and one tunnel.
+    void aConnectLeavesOneProfileOfTheApp() {
+        TestRoot root;
+        VpnProcessGuard processes(root.path());
+        const QJsonObject protocol{{"type", "tunnelProvider"},
+                                   {"serverAddress", "BraskVPN"},
+                                   {"providerBundleIdentifier", platform::kTunnelBundleId},
+                                   {"providerConfiguration", QJsonObject::fromVariantMap(
+                                                                 VPNManager::providerConfiguration())}};
+        const QJsonArray connectRule{QJsonObject{{"action", "connect"}, {"interfaceTypeMatch", 0}}};
+        const QString kept = QStringLiteral("55555555-5555-5555-5555-555555555555");
+        const QString extra = QStringLiteral("66666666-6666-6666-6666-666666666666");
+        const QJsonObject foreign =
+            profile(QStringLiteral("77777777-7777-7777-7777-777777777777"),
+                    QJsonObject{{"type", "tunnelProvider"}, {"providerBundleIdentifier", "com.example.Other.Tunnel"}},
+                    true, connectRule);
+        writeStore(QJsonDocument(QJsonObject{{"profiles", QJsonArray{profile(kept, protocol, true, connectRule),
+                                                                     foreign,
+                                                                     profile(extra, protocol, true, connectRule)}}})
+                       .toJson());
+        VPNManager::writeConfig(testServer());
+        auto& system = platform::vpn::VPNSystem::instance();
+        platform::vpn::TunnelProviderManager::loadAllFromPreferences(
+            [extra](QList<std::shared_ptr<platform::vpn::TunnelProviderManager>> managers, auto) {
+                for (const auto& manager : managers) {
+                    if (manager->identifier() == extra)
+                        manager->connection().startVPNTunnel([](auto) {});
+                }
+            });
+        QTRY_COMPARE_WITH_TIMEOUT(system.connection(extra).status(), VPNStatus::Connected, kTimeoutMs);
+
+        VPNManager vpn;
+        startUp(vpn);
+        QCOMPARE(vpn.manager()->identifier(), kept);
+        QCOMPARE(vpn.status(), VPNStatus::Disconnected);
+
+        QCoro::waitFor(vpn.connect(testServer()));
+        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
+        QCOMPARE(appProfileIds(), QStringList{kept});
+        QCOMPARE(storedProfiles()->size(), 2);
+        QCOMPARE(storedProfiles()->at(1).toObject(), foreign);
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+        QCOMPARE(runningTunnels(root), 1);
+
+        vpn.disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(runningTunnels(root), 0, kTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Disconnected, kTimeoutMs);
+    }
+
+    // The runtime root is too deep for a socket address to name the service's socket.
+    void connectsUnderALongRoot() {
+        TestRoot root(200);
+        QCOMPARE(root.path().size(), 200);
+        VpnProcessGuard processes(root.path());
+        VPNManager vpn;
+        startUpAndConnect(vpn);
+        if (QTest::currentTestFailed())
+            return;
+        vpn.disconnect();
+        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Disconnected, kTimeoutMs);
     }
 
     void damagedStoreIsAnErrorAndIsKept_data() {
@@ -177,11 +307,9 @@ private slots:
         writeStore(QJsonDocument(QJsonObject{{"profiles", QJsonArray{large}}}).toJson());
 
         VPNManager vpn;
-        startUp(vpn);
-        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
-        QCoro::waitFor(vpn.connect(testServer()));
-        QVERIFY2(!vpn.hasLastErrorMessage(), qPrintable(vpn.lastErrorMessageText()));
-        QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
+        startUpAndConnect(vpn);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(storedProfiles()->at(0).toObject(), large);
     }
 

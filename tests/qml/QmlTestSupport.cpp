@@ -100,7 +100,8 @@ QVariantMap describe(QAccessibleInterface* iface)
             {QStringLiteral("focused"), bool(state.focused)},
             {QStringLiteral("invisible"), bool(state.invisible)},
             {QStringLiteral("disabled"), bool(state.disabled)},
-            {QStringLiteral("actions"), actions}};
+            {QStringLiteral("actions"), actions},
+            {QStringLiteral("rect"), QRectF(iface->rect())}};
 }
 
 void collect(QAccessibleInterface* iface, QVariantList& out)
@@ -156,6 +157,17 @@ bool QmlTestSupport::accessibleAction(QObject* object, const QString& action) co
         return false;
     actions->doAction(action);
     return true;
+}
+
+QString QmlTestSupport::accessibleDefaultAction(QObject* object) const
+{
+    QAccessibleInterface* iface = object ? QAccessible::queryAccessibleInterface(object) : nullptr;
+    QAccessibleActionInterface* actions = iface ? iface->actionInterface() : nullptr;
+    if (!actions || actions->actionNames().isEmpty())
+        return {};
+    const QString action = actions->actionNames().constFirst();
+    actions->doAction(action);
+    return action;
 }
 
 void QmlTestSupport::recordAccessibleNameChanges(QObject* item)

@@ -51,13 +51,16 @@ public:
 
     // What the accessibility interface reports of an object: object, role, name, description, the
     // states checkable, checked, selectable, selected, focusable, focused, invisible, disabled, and
-    // the names of its actions. Empty when the object has no interface.
+    // the names of its actions, and the box it reports on the screen (rect). Empty when the object has no interface.
     Q_INVOKABLE QVariantMap accessible(QObject* object) const;
     // The accessible objects under `root`, in the order assistive technology reads them; subtrees of
     // invisible objects are left out.
     Q_INVOKABLE QVariantList accessibleTree(QObject* root) const;
     // Runs an action ("Press", "Toggle", ...) through the accessibility interface.
     Q_INVOKABLE bool accessibleAction(QObject* object, const QString& action) const;
+    // Runs the first action the interface lists, the one a screen reader's "activate" runs; returns
+    // its name, or "" when there is none.
+    Q_INVOKABLE QString accessibleDefaultAction(QObject* object) const;
     // From now on, records each new accessible name of `item`: {object, name}.
     Q_INVOKABLE void recordAccessibleNameChanges(QObject* item);
     Q_INVOKABLE QVariantList accessibleNameChanges() const { return m_nameChanges; }

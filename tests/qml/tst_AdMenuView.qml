@@ -108,14 +108,14 @@ TestCase {
         compare([0, 1, 2].map(i => cards.itemAt(i).bonusBadge.visible), [false, true, true]);
         compare([0, 1, 2].map(i => cards.itemAt(i).perAdText), ["30m/ad", "45m/ad", "60m/ad"]);
         verify(cards.itemAt(1).isSelected && cards.itemAt(1).Accessible.checked);
-        tryCompare(cards.itemAt(1), "scale", 1.02);
+        tryCompare(cards.itemAt(1).face, "scale", 1);
 
         TestSupport.clearFeedback();
         mouseClick(cards.itemAt(2));
         compare(view.adMenuViewModel.selectedTier, "tier3");
         verify(!cards.itemAt(1).isSelected);
-        tryCompare(cards.itemAt(1), "scale", 0.98);
-        tryCompare(cards.itemAt(2), "scale", 1.02);
+        tryCompare(cards.itemAt(1).face, "scale", 0.98 / 1.02);
+        tryCompare(cards.itemAt(2).face, "scale", 1);
         // A tap on the selected card still plays its haptic.
         mouseClick(cards.itemAt(2));
         compare(TestSupport.feedbackCount("impact.medium"), 2);
@@ -195,6 +195,7 @@ TestCase {
             { tag: "close button", how: "close" },
             { tag: "escape", how: "escape" },
             { tag: "drag of 151", how: "drag151" },
+            { tag: "drag of 151 from a card", how: "drag151card" },
             { tag: "reward overlay tap", how: "overlay" },
             { tag: "2 s after a rewarded run", how: "auto" }
         ];
@@ -212,6 +213,13 @@ TestCase {
             keyClick(Qt.Key_Escape);
         } else if (data.how === "drag151") {
             drag(view, 151);
+        } else if (data.how === "drag151card") {
+            // A drag that starts on a card moves the screen and is no tap on the card.
+            const card = screen.tierCards.itemAt(0);
+            const start = card.mapToItem(view, card.width / 2, card.height / 2);
+            drag(view, 151, start.y);
+            compare(ads.selectedTier, "tier2");
+            compare(TestSupport.feedbackCount("impact.medium"), 0);
         } else if (data.how === "overlay") {
             ads.showSuccess = true;
             ads.earnedTimeDisplay = "30 MIN";
@@ -251,13 +259,14 @@ TestCase {
         compare(view.adMenuViewModel.resets, 1);
     }
 
-    // A drag from the hero's height through the given translation and released there, in the home
-    // screen's coordinates (the dragged screen moves under the pointer).
-    function drag(view, dy) {
-        mousePress(view, 195, 200);
+    // A drag from the hero's height (or `fromY`) through the given translation and released there, in
+    // the home screen's coordinates (the dragged screen moves under the pointer).
+    function drag(view, dy, fromY) {
+        const y = fromY === undefined ? 200 : fromY;
+        mousePress(view, 195, y);
         for (const step of [20, dy / 2, dy])
-            mouseMove(view, 195, 200 + step);
-        mouseRelease(view, 195, 200 + dy);
+            mouseMove(view, 195, y + step);
+        mouseRelease(view, 195, y + dy);
     }
 
     function test_dragEdge() {
@@ -303,6 +312,34 @@ TestCase {
         mouseClick(screen.watchButton);
         compare(view.adMenuViewModel.runs, ["tier2", "tier2"]);
         verify(view.showAdMenu);
+    }
+
+    // The daily-limit refusal ends the run inside the tap; the button must still start the next run once
+    // the count has dropped again (a new day), on the same opening of the screen.
+    function test_zzWatchAgainAfterTheDailyLimit() {
+        TestSupport.serveHouseAds(1);
+        TestSupport.recordAdsToday(20);
+        TestSupport.setCredit(0);
+        const ads = createTemporaryObject(realAdComponent, testCase);
+        ads.selectedTier = "tier1";
+        const view = open(ads);
+        const screen = screenOf(view);
+        waitForEntrance(screen);
+        mouseClick(screen.watchButton);
+        compare(ads.errorMessage, "DAILY_LIMIT");
+        verify(!screen.progressView.visible);
+
+        TestSupport.recordAdsToday(0);
+        TestSupport.clearFeedback();
+        screen.watchButton.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        compare(TestSupport.feedbackCount("notification.success"), 1);
+        verify(ads.isWatchingAds);
+        verify(screen.progressView.visible);
+        compare(ads.errorMessage, "");
+        tryCompare(ads, "showSuccess", true, 5000);
+        tryVerify(() => closed(view), 4000);
+        compare(TestSupport.credit(), 1800);
     }
 
     function test_theCapsuleAndTheEmptyPowerButtonOpenTheScreen() {

@@ -126,7 +126,7 @@ TestCase {
             mouseClick(view.gear);
             compare(view.gearRotation, 90 * i);
         }
-        tryCompare(view.gear, "rotation", 360);
+        tryCompare(view.gear.symbol, "rotation", 360);
         verify(view.showSettings);
     }
 
@@ -245,7 +245,7 @@ TestCase {
                        tree.find(Accessible.StaticText, data.status),
                        tree.find(Accessible.StaticText, "00:01:40"),
                        tree.find(Accessible.Button, "WATCH MORE"),
-                       tree.find(Accessible.Button, data.power),
+                       tree.find(Accessible.CheckBox, data.power),
                        tree.find(Accessible.StaticText, "NETHERLANDS"),
                        tree.find(Accessible.List, data.list),
                        tree.find(Accessible.ListItem, data.auto),
@@ -258,7 +258,7 @@ TestCase {
         }
         // Every control has a name, and the states that apply.
         for (const node of tree.nodes)
-            if ([Accessible.Button, Accessible.List, Accessible.ListItem].includes(node.role))
+            if ([Accessible.Button, Accessible.CheckBox, Accessible.List, Accessible.ListItem].includes(node.role))
                 verify(node.name !== "", "a control without a name");
         const power = TestSupport.accessible(view.powerButton);
         verify(power.checkable && !power.checked && power.focusable);

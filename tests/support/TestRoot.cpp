@@ -5,14 +5,22 @@
 #include <QJsonDocument>
 #include <QtTest>
 
-TestRoot::TestRoot()
+TestRoot::TestRoot() : TestRoot(0) {}
+
+TestRoot::TestRoot(int pathLength)
 {
     QVERIFY2(m_dir.isValid(), "cannot create a temporary root");
+    m_path = m_dir.path();
+    const int padding = pathLength - int(m_path.size()) - 1;
+    if (padding > 0) {
+        m_path += QLatin1Char('/') + QString(padding, QLatin1Char('r'));
+        QVERIFY(QDir().mkpath(m_path));
+    }
     m_hadRoot = qEnvironmentVariableIsSet("BRASKVPN_ROOT");
     m_previousRoot = qgetenv("BRASKVPN_ROOT");
     m_hadDeployment = qEnvironmentVariableIsSet("BRASKVPN_DEPLOYMENT");
     m_previousDeployment = qgetenv("BRASKVPN_DEPLOYMENT");
-    qputenv("BRASKVPN_ROOT", QFile::encodeName(m_dir.path()));
+    qputenv("BRASKVPN_ROOT", QFile::encodeName(m_path));
     qunsetenv("BRASKVPN_DEPLOYMENT");
 }
 
@@ -35,8 +43,8 @@ void TestRoot::writeDeployment(const QString& relayHostA, const QString& relayHo
     deployment.insert(QStringLiteral("relay_host_b"), relayHostB);
     for (auto it = overrides.begin(); it != overrides.end(); ++it)
         deployment.insert(it.key(), it.value());
-    QVERIFY(QDir().mkpath(m_dir.path() + QStringLiteral("/config")));
-    QFile out(m_dir.path() + QStringLiteral("/config/deployment.json"));
+    QVERIFY(QDir().mkpath(m_path + QStringLiteral("/config")));
+    QFile out(m_path + QStringLiteral("/config/deployment.json"));
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(QJsonDocument(deployment).toJson());
 }

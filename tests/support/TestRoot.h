@@ -9,11 +9,13 @@
 class TestRoot {
 public:
     TestRoot();
+    // A root whose path is `pathLength` characters long (a folder of that length inside the temporary one).
+    explicit TestRoot(int pathLength);
     ~TestRoot();
     TestRoot(const TestRoot&) = delete;
     TestRoot& operator=(const TestRoot&) = delete;
 
-    QString path() const { return m_dir.path(); }
+    QString path() const { return m_path; }
     // Writes <root>/config/deployment.json: the demo deployment with the given relay hosts and any
     // further keys of `overrides` replacing the demo's.
     void writeDeployment(const QString& relayHostA, const QString& relayHostB,
@@ -21,6 +23,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_path;
     QByteArray m_previousRoot;
     QByteArray m_previousDeployment;
     bool m_hadRoot = false;

@@ -87,18 +87,37 @@ ProfileStore::SaveResult ProfileStore::save(const QJsonObject& profile, bool con
         }
         profiles->append(profile);
     }
+    if (!write(*profiles, error))
+        return SaveResult::Failed;
+    return replaced ? SaveResult::Saved : SaveResult::Created;
+}
+
+bool ProfileStore::remove(const QString& identifier, QString* error) {
+    std::optional<QJsonArray> profiles = readAll(error);
+    if (!profiles)
+        return false;
+    for (qsizetype i = 0; i < profiles->size(); ++i) {
+        if (profiles->at(i).toObject().value(kIdentifier).toString() == identifier) {
+            profiles->removeAt(i);
+            return write(*profiles, error);
+        }
+    }
+    return true;
+}
+
+bool ProfileStore::write(const QJsonArray& profiles, QString* error) {
     const QByteArray bytes =
-        QJsonDocument(QJsonObject{{kProfiles, *profiles}}).toJson(QJsonDocument::Indented);
+        QJsonDocument(QJsonObject{{kProfiles, profiles}}).toJson(QJsonDocument::Indented);
     if (bytes.size() > kMaxStoreBytes) {
         // Written, it could never be read again.
         *error = QStringLiteral("The VPN configuration is too large to be saved");
-        return SaveResult::Failed;
+        return false;
     }
     if (!Paths::ensurePrivateDir(storeDir()) || !writeFileAtomically(path(), bytes)) {
         *error = QStringLiteral("The VPN configuration could not be saved (%1)").arg(path());
-        return SaveResult::Failed;
+        return false;
     }
-    return replaced ? SaveResult::Saved : SaveResult::Created;
+    return true;
 }
 
 } // namespace platform::vpn

@@ -26,6 +26,12 @@ public:
     // Replaces the profile with the same identifier, leaving every other entry as it was;
     // adds it when new, but only with the user's consent.
     SaveResult save(const QJsonObject& profile, bool consent, QString* error);
+    // Removes the profile with this identifier, leaving every other entry as it was. True also when
+    // there is no such profile; false (with `error`) when the store cannot be read or written.
+    bool remove(const QString& identifier, QString* error);
+
+private:
+    bool write(const QJsonArray& profiles, QString* error);
 };
 
 } // namespace platform::vpn

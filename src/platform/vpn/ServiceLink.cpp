@@ -9,7 +9,7 @@
 namespace platform::vpn::ServiceLink {
 
 QString socketPath() {
-    return Paths::runtimeRoot() + QStringLiteral("/vpnd.sock");
+    return Paths::runtimeRoot() + QLatin1Char('/') + kSocketName;
 }
 QString lockPath() {
     return Paths::runtimeRoot() + QStringLiteral("/vpnd.lock");

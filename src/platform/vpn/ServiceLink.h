@@ -16,6 +16,8 @@ namespace platform::vpn::ServiceLink {
 // the store's limit leaves room for that, and a sender never writes a longer line (fits()).
 constexpr qsizetype kMaxMessageBytes = 4 * ProfileStore::kMaxStoreBytes;
 
+// The service's socket, in the runtime root (reached through platform::SocketFolder).
+inline const QString kSocketName = QStringLiteral("vpnd.sock");
 QString socketPath();
 QString lockPath();
 QString pidPath();

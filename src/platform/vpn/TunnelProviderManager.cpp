@@ -149,4 +149,13 @@ void TunnelProviderManager::loadFromPreferences(Completion completion) {
         });
 }
 
+void TunnelProviderManager::removeFromPreferences(Completion completion) {
+    auto self = shared_from_this();
+    VPNSystem::instance().request(
+        QJsonObject{{QStringLiteral("op"), QStringLiteral("remove")}, {kIdentifier, m_identifier}},
+        [self, completion = std::move(completion)](QJsonObject, std::optional<PlatformError> error) {
+            completion(error);
+        });
+}
+
 } // namespace platform::vpn

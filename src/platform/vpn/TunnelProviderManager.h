@@ -49,6 +49,9 @@ public:
     void saveToPreferences(Completion completion);
     // Replaces the local copy with the stored profile.
     void loadFromPreferences(Completion completion);
+    // Removes the profile from the store, stopping its tunnel first (no on-demand restart follows).
+    // Removing a profile that is no longer stored succeeds.
+    void removeFromPreferences(Completion completion);
 
     // The profile's connection; one object per identifier, shared by every copy of the profile.
     VPNConnection& connection() const;

@@ -71,6 +71,8 @@ VPNService::~VPNService() {
     }
     if (m_lock && m_lock->isLocked())
         QFile::remove(ServiceLink::pidPath());
+    // Before the socket folder's descriptor goes: the server's address may name the folder through it.
+    delete m_server;
 }
 
 QString VPNService::extensionExecutable(const QString& providerBundleIdentifier) {
@@ -86,19 +88,23 @@ bool VPNService::start(QString* error) {
         *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
         return false;
     }
-    m_lock = std::make_unique<QLockFile>(ServiceLink::lockPath());
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0)) {
+    // Held for the service's life and dropped by the kernel when it ends: a lock file left damaged
+    // (a power loss, a full disk) never keeps the service from starting.
+    m_lock = std::make_unique<ProcessLock>();
+    const ProcessLock::Result lock = m_lock->tryLock(ServiceLink::lockPath(), error);
+    if (lock == ProcessLock::Result::Held)
         *error = QStringLiteral("another VPN service is running for %1").arg(Paths::runtimeRoot());
+    if (lock != ProcessLock::Result::Acquired)
         return false;
-    }
-    // QLockFile creates its file through the umask; the runtime root keeps everything owner-only.
-    QFile::setPermissions(ServiceLink::lockPath(), QFile::ReadOwner | QFile::WriteOwner);
     writeFileAtomically(ServiceLink::pidPath(), QByteArray::number(qint64(::getpid())));
-    QLocalServer::removeServer(ServiceLink::socketPath());
+    // Bound through the folder's descriptor when its path is too long for a socket address; owner-only.
+    m_socketFolder = std::make_unique<SocketFolder>(Paths::runtimeRoot());
+    const int listening = m_socketFolder->listen(ServiceLink::kSocketName, error);
+    if (listening < 0)
+        return false;
     m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server->listen(ServiceLink::socketPath())) {
+    if (!m_server->listen(listening)) {
+        ::close(listening);
         *error = m_server->errorString();
         return false;
     }
@@ -228,6 +234,14 @@ QJsonObject VPNService::handle(const QJsonObject& request) {
         return QJsonObject{{kIdentifier, identifier},
                            {kStatus, int(statusOf(identifier))},
                            {QStringLiteral("profile"), *profile}};
+    }
+    if (op == QLatin1String("remove")) {
+        // Stopped as a stop request does, so neither an exit nor on-demand brings the tunnel back.
+        handleStop(identifier);
+        if (!m_store.remove(identifier, &error))
+            return errorReply(1, error);
+        log(QStringLiteral("removed a profile"));
+        return QJsonObject{{kIdentifier, identifier}, {kStatus, int(statusOf(identifier))}};
     }
     if (op == QLatin1String("start"))
         return handleStart(identifier);

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "platform/ProcessLock.h"
+#include "platform/SocketFolder.h"
 #include "platform/vpn/ProfileStore.h"
 #include "platform/vpn/VPNStatus.h"
 
 #include <QHash>
 #include <QJsonObject>
 #include <QList>
-#include <QLockFile>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -76,7 +77,8 @@ private:
     void log(const QString& line) const;
 
     ProfileStore m_store;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<ProcessLock> m_lock;
+    std::unique_ptr<SocketFolder> m_socketFolder;
     QLocalServer* m_server = nullptr;
     QList<QLocalSocket*> m_clients;
     QHash<QLocalSocket*, QByteArray> m_buffers;

@@ -2,6 +2,7 @@
 
 #include "platform/BundleInfo.h"
 #include "platform/Paths.h"
+#include "platform/SocketFolder.h"
 #include "platform/vpn/ServiceLink.h"
 #include "platform/vpn/VPNConnection.h"
 
@@ -13,6 +14,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
+#include <unistd.h>
 
 namespace platform::vpn {
 
@@ -76,6 +78,8 @@ struct VPNSystem::Impl {
     void connectNow();
     void onConnected();
     void onLinkFailed();
+    // The service could not be reached: start it if this link has not yet, try again soon, or give up.
+    void retryOrGiveUp();
     void onReadyRead();
     void failAll();
     void handleMessage(const QJsonObject& message);
@@ -133,12 +137,25 @@ void VPNSystem::request(QJsonObject request, Reply reply) {
 void VPNSystem::Impl::connectNow() {
     if (socket)
         return;
-    socket = new QLocalSocket(q);
-    QObject::connect(socket, &QLocalSocket::connected, q, [this] { onConnected(); });
+    // Through the folder's descriptor when the runtime root is too deep for a socket address. A local
+    // connect completes at once or fails at once (nothing listens yet, or its queue is full).
+    const int connected = SocketFolder(Paths::runtimeRoot()).connect(ServiceLink::kSocketName);
+    if (connected < 0) {
+        retryOrGiveUp();
+        return;
+    }
+    auto* linked = new QLocalSocket(q);
+    if (!linked->setSocketDescriptor(connected)) {
+        ::close(connected);
+        delete linked;
+        retryOrGiveUp();
+        return;
+    }
+    socket = linked;
     QObject::connect(socket, &QLocalSocket::readyRead, q, [this] { onReadyRead(); });
     QObject::connect(socket, &QLocalSocket::errorOccurred, q, [this] { onLinkFailed(); });
     QObject::connect(socket, &QLocalSocket::disconnected, q, [this] { onLinkFailed(); });
-    socket->connectToServer(ServiceLink::socketPath());
+    onConnected();
 }
 
 void VPNSystem::Impl::onConnected() {
@@ -176,6 +193,10 @@ void VPNSystem::Impl::onLinkFailed() {
         }
         return;
     }
+    retryOrGiveUp();
+}
+
+void VPNSystem::Impl::retryOrGiveUp() {
     if (startDeadline.hasExpired()) {
         failAll();
         return;

@@ -8,11 +8,14 @@ Item {
 
     property bool completed: false
     property bool current: false
+    // The interface language; the tables have no text for a waiting ad, so that one stays English.
+    property string languageRaw: ""
 
     width: 24
     height: 24
     Accessible.role: Accessible.Indicator
-    Accessible.name: completed ? "done" : current ? "current" : "waiting"
+    Accessible.name: completed ? Texts.text("done", languageRaw) : current ? Texts.text("watchingAd", languageRaw)
+                                                                             : "waiting"
 
     Rectangle {
         anchors.fill: parent

@@ -2,14 +2,51 @@ import QtQuick
 import BraskVPN
 
 // The full-screen layer where the ad service shows its house ads: the ad's title and message, the
-// seconds left, and a close button that ends the ad early (which earns nothing).
-Item {
+// seconds left, and a close button that ends the ad early (which earns nothing). A dialog for assistive
+// technology: it takes the keyboard focus when it appears, keeps Tab inside, ends the ad early on Escape
+// as the close button does, and gives the focus back to where it was once the ad is over.
+FocusScope {
     id: root
+
+    // The interface language, for the dialog's name.
+    property string languageRaw: ""
 
     readonly property bool presenting: AdOverlayPresenter.presenting
     readonly property alias closeButton: closeButton
+    readonly property alias countdown: countdown
+
+    // What had the focus before the ad: the earn-time screen, usually.
+    property Item focusBefore: null
 
     visible: presenting
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: Texts.text("watchingAd", languageRaw)
+    Accessible.description: AdOverlayPresenter.title
+
+    function closeEarly() {
+        AdOverlayPresenter.close();
+    }
+
+    function giveFocusBack() {
+        const item = focusBefore;
+        focusBefore = null;
+        if (item)
+            item.forceActiveFocus();
+    }
+
+    Component.onCompleted: {
+        focusBefore = Window.activeFocusItem;
+        forceActiveFocus();
+    }
+    // Whichever comes first: the ad's end, or the layer being taken down.
+    onPresentingChanged: if (!presenting) giveFocusBack()
+    Component.onDestruction: giveFocusBack()
+
+    Keys.onEscapePressed: closeEarly()
+    FocusTrap { id: focusTrap; scope: root; first: closeButton }
+    Keys.onTabPressed: (event) => focusTrap.move(event, true)
+    Keys.onBacktabPressed: (event) => focusTrap.move(event, false)
 
     // Takes every touch while an ad is on screen; a tap on the ad itself counts as a click.
     MouseArea {
@@ -28,6 +65,7 @@ Item {
         speedMultiplier: 0.5
         globalOpacity: 0.2
         visible: root.presenting
+        Accessible.ignored: true
     }
 
     Column {
@@ -42,6 +80,8 @@ Item {
             font: Texts.dotMatrix(26)
             color: "white"
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
         Text {
             width: parent.width
@@ -51,11 +91,14 @@ Item {
             color: "white"
             opacity: 0.6
             wrapMode: Text.Wrap
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 
     // Seconds left until the ad has run to its end.
     Rectangle {
+        id: countdown
         anchors.left: parent.left
         anchors.top: parent.top
         anchors.margins: Theme.padding
@@ -63,6 +106,8 @@ Item {
         height: 44
         radius: 22
         color: Qt.rgba(1, 1, 1, 0.1)
+        Accessible.role: Accessible.StaticText
+        Accessible.name: AdOverlayPresenter.secondsLeft + " seconds left"
         Text {
             anchors.centerIn: parent
             text: AdOverlayPresenter.secondsLeft
@@ -80,16 +125,28 @@ Item {
         height: 44
         radius: 22
         color: Qt.rgba(1, 1, 1, closeArea.pressed ? 0.25 : 0.1)
+        activeFocusOnTab: true
+        Accessible.role: Accessible.Button
+        Accessible.name: "Close ad"
+        Accessible.focusable: true
+        Accessible.onPressAction: root.closeEarly()
+        Keys.onSpacePressed: root.closeEarly()
+        Keys.onReturnPressed: root.closeEarly()
+        Keys.onEnterPressed: root.closeEarly()
+        // Its own Tab would follow the window's focus chain out of the ad.
+        Keys.onTabPressed: (event) => focusTrap.move(event, true)
+        Keys.onBacktabPressed: (event) => focusTrap.move(event, false)
         Text {
             anchors.centerIn: parent
             text: "\u2715"
             font: Texts.system(18)
             color: "white"
         }
+        FocusRing { cornerRadius: closeButton.radius }
         MouseArea {
             id: closeArea
             anchors.fill: parent
-            onClicked: AdOverlayPresenter.close()
+            onClicked: root.closeEarly()
         }
     }
 }

@@ -27,6 +27,8 @@ CardButton {
     Accessible.checked: isSelected
     Accessible.selectable: true
     Accessible.selected: isSelected
+    // A radio button lists Toggle first: a screen reader's activate runs it, so it picks as a tap does.
+    Accessible.onToggleAction: root.activated()
 
     Row {
         width: parent.width

@@ -31,7 +31,8 @@ Item {
     implicitHeight: 220
     activeFocusOnTab: true
 
-    Accessible.role: Accessible.Button
+    // A check box is the toggle that the accessibility bus of Qt 6.4 knows: it says checked or not.
+    Accessible.role: Accessible.CheckBox
     Accessible.name: root.accessibleName
     Accessible.description: root.accessibleDescription
     Accessible.checkable: true

@@ -4,7 +4,8 @@ import BraskVPN
 // The home screen's server picker: a translated header over a scrolling column of rows, one per entry
 // of the home view model's list, in its order. A tap selects the entry; rows make a staggered entrance
 // the first time each id shows. With the keyboard the list is one stop of the focus chain: the arrow
-// keys move the selection, Space and Enter select the marked row.
+// keys move the selection, Space and Enter select the marked row. A row picked with the arrows takes the
+// focus, so a screen reader says which server is now selected.
 Item {
     id: root
 
@@ -23,6 +24,9 @@ Item {
     readonly property alias headerText: header.text
     // The row the keyboard acts on: the selected one, else the first.
     readonly property int currentIndex: currentRowIndex()
+    // The index of the row that holds the keyboard focus, -1 while none does.
+    property int focusedRow: -1
+    readonly property bool hasKeyboard: activeFocus || focusedRow >= 0
 
     activeFocusOnTab: true
     Accessible.role: Accessible.List
@@ -75,7 +79,13 @@ Item {
                     // Matched by id: the list's copy and the selected copy differ in their latency.
                     isSelected: root.selectedId !== "" && root.selectedId === model.serverId
                     appeared: root.appearedRows[model.serverId] === true
-                    keyboardCurrent: root.activeFocus && root.currentIndex === index
+                    keyboardCurrent: root.hasKeyboard && root.currentIndex === index
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            root.focusedRow = index;
+                        else if (root.focusedRow === index)
+                            root.focusedRow = -1;
+                    }
 
                     Accessible.onPressAction: root.select(row.index)
 
@@ -121,6 +131,15 @@ Item {
     Keys.onSpacePressed: selectCurrent()
     Keys.onReturnPressed: selectCurrent()
     Keys.onEnterPressed: selectCurrent()
+    // From a row, Tab and Shift+Tab leave the list as they do from the list itself.
+    Keys.onTabPressed: (event) => leaveFromRow(event, true)
+    Keys.onBacktabPressed: (event) => leaveFromRow(event, false)
+
+    function leaveFromRow(event, forward) {
+        event.accepted = focusedRow >= 0;
+        if (event.accepted)
+            nextItemInFocusChain(forward).forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
+    }
 
     function currentRowIndex() {
         for (let i = 0; i < rowRepeater.count; ++i) {
@@ -144,8 +163,10 @@ Item {
 
     function moveSelection(step) {
         const next = currentIndex + step;
-        if (currentIndex >= 0 && next >= 0 && next < rowRepeater.count)
+        if (currentIndex >= 0 && next >= 0 && next < rowRepeater.count) {
             select(next);
+            rowRepeater.itemAt(next).forceActiveFocus(Qt.OtherFocusReason);
+        }
     }
 
     // Keeps a row chosen from the keyboard inside the visible part of the list.

@@ -101,7 +101,10 @@ FocusScope {
         Haptics.successNotification();
         if (runPending || isWatchingAds || !adMenuViewModel)
             return;
-        runPending = adMenuViewModel.watchRewardedAds(selectedTier, homeViewModel);
+        // Marked before the call: a run refused at once (the daily limit) reports its end inside it.
+        runPending = true;
+        if (!adMenuViewModel.watchRewardedAds(selectedTier, homeViewModel))
+            runPending = false;
     }
 
     Connections {
@@ -215,14 +218,12 @@ FocusScope {
                     scale: root.heroScale * root.heroBreathScale
                     Accessible.ignored: true
 
-                    // A faint white glow, brightest inside 20 points and gone at 100.
-                    SymbolIcon {
-                        anchors.centerIn: parent
-                        width: 80
-                        height: 80
-                        name: "disc"
-                        blur: 40
+                    // A faint white glow, even inside 20 points and fading linearly to nothing at 100.
+                    RadialGradientDisc {
+                        anchors.fill: parent
                         color: Qt.rgba(1, 1, 1, 0.08)
+                        startRadius: 20
+                        endRadius: 100
                     }
                     DottedCircleShape {
                         anchors.centerIn: parent
@@ -397,6 +398,7 @@ FocusScope {
                 model: root.adsInTier
                 AdProgressMarker {
                     required property int index
+                    languageRaw: root.languageRaw
                     completed: root.adMenuViewModel ? index < root.adMenuViewModel.completedAds : false
                     current: root.adMenuViewModel ? root.adMenuViewModel.currentAdIndex === index + 1 : false
                 }

@@ -124,18 +124,17 @@ Item {
                 color: "white"
             }
 
-            SymbolIcon {
+            // The control stays upright and only the symbol turns, so the box a screen reader is
+            // told about stays where the gear is drawn.
+            Item {
                 id: gear
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.padding
                 anchors.verticalCenter: title.verticalCenter
                 width: 22
                 height: 22
-                name: "gearshape"
-                color: Theme.gray
-                rotation: root.gearRotation
-                Behavior on rotation { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
                 activeFocusOnTab: true
+                readonly property alias symbol: gearSymbol
 
                 Accessible.role: Accessible.Button
                 Accessible.name: Texts.text("settings", root.languageRaw)
@@ -145,7 +144,15 @@ Item {
                 Keys.onReturnPressed: root.openSettings()
                 Keys.onEnterPressed: root.openSettings()
 
-                // Round, so it looks the same at every angle of the gear.
+                SymbolIcon {
+                    id: gearSymbol
+                    anchors.fill: parent
+                    name: "gearshape"
+                    color: Theme.gray
+                    rotation: root.gearRotation
+                    Behavior on rotation { SpringNumberAnimation { response: 0.4; dampingFraction: 0.6 } }
+                }
+
                 FocusRing {
                     margin: 7
                     cornerRadius: gear.width / 2
@@ -246,7 +253,8 @@ Item {
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 2 * Theme.padding)
                 text: root.infoError
-                Accessible.role: Accessible.StaticText
+                // An alert, so a screen reader speaks it as it appears.
+                Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
                 font: Texts.dotMatrix(12)
                 color: Theme.red

@@ -286,6 +286,8 @@ FocusScope {
 
                             AboutRow {
                                 label: root.t("version")
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: label + ", " + versionValue.text
                                 Text {
                                     id: versionValue
                                     text: AboutInfo.versionText
@@ -296,7 +298,10 @@ FocusScope {
                             AboutDivider {}
                             AboutRow {
                                 label: root.t("developer")
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: label + ", " + developerValue.text
                                 Text {
+                                    id: developerValue
                                     text: "VELTRANO"
                                     font: Texts.dotMatrix(13)
                                     color: Theme.gray

@@ -1,0 +1,94 @@
+#include "platform/ProcessLock.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
+
+namespace platform {
+
+namespace {
+QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Closes a descriptor when it goes out of scope (which also drops any flock held through it).
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    int release() { return std::exchange(fd, -1); }
+};
+} // namespace
+
+ProcessLock::~ProcessLock()
+{
+    if (m_fd >= 0)
+        ::close(m_fd); // the kernel drops the lock; the file stays, its content means nothing
+}
+
+ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
+{
+    if (m_fd >= 0)
+        return Result::Acquired;
+    const QFileInfo info(path);
+    const QByteArray folderName = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
+
+    Descriptor folder{::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (folder.fd < 0) {
+        *error = QStringLiteral("cannot open %1: %2").arg(info.absolutePath(), reason());
+        return Result::Failed;
+    }
+    // Launches repair the path one at a time (the folder's own lock, held for a few calls), so one never
+    // replaces a link after another has already put its locked file there.
+    if (::flock(folder.fd, LOCK_EX) != 0) {
+        *error = QStringLiteral("cannot lock %1: %2").arg(info.absolutePath(), reason());
+        return Result::Failed;
+    }
+    struct stat found {};
+    if (::fstatat(folder.fd, name.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(found.st_mode) &&
+        ::unlinkat(folder.fd, name.constData(), 0) != 0 && errno != ENOENT) {
+        *error = QStringLiteral("%1 is a symbolic link that cannot be replaced: %2").arg(path, reason());
+        return Result::Failed;
+    }
+    // O_NOFOLLOW: a link put there since is refused, never written through. O_NONBLOCK: a FIFO cannot
+    // hang the open.
+    Descriptor file{::openat(folder.fd, name.constData(),
+                             O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600)};
+    if (file.fd < 0) {
+        *error = QStringLiteral("cannot open %1: %2").arg(path, reason());
+        return Result::Failed;
+    }
+    struct stat opened {};
+    if (::fstat(file.fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        *error = QStringLiteral("%1 is not a regular file; remove it").arg(path);
+        return Result::Failed;
+    }
+    // The mode went through the umask, or the file is older than this rule.
+    if ((opened.st_mode & 07777) != 0600 && ::fchmod(file.fd, 0600) != 0) {
+        *error = QStringLiteral("cannot make %1 owner-only: %2").arg(path, reason());
+        return Result::Failed;
+    }
+    if (::flock(file.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return Result::Held;
+        *error = QStringLiteral("cannot lock %1: %2").arg(path, reason());
+        return Result::Failed;
+    }
+    // Whatever was in the file (a crash's, a full disk's, a stray edit's) is replaced by our pid.
+    const QByteArray pid = QByteArray::number(qint64(::getpid())) + '\n';
+    // Only informative: the lock is held whether or not the pid could be written (a full disk).
+    [[maybe_unused]] const bool recorded =
+        ::ftruncate(file.fd, 0) == 0 && ::pwrite(file.fd, pid.constData(), size_t(pid.size()), 0) == pid.size();
+    m_fd = file.release();
+    return Result::Acquired;
+}
+
+} // namespace platform
