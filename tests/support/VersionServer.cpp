@@ -186,13 +186,16 @@ void VersionServer::flood(QTcpSocket* socket)
     case Endless::None:
         return;
     }
+    // Written 64 KiB or more at a time and about 1 MiB kept queued, so the answer flows as fast as the
+    // client reads it.
+    while (unit.size() < (64 << 10))
+        unit += unit;
     socket->write(head);
-    // Keeps about 256 KiB queued, so the answer flows as fast as the client reads it.
     auto* tls = qobject_cast<QSslSocket*>(socket);
     auto queuedInAll = std::make_shared<qint64>(head.size());
     const auto refill = [this, socket, tls, unit, queuedInAll] {
         const auto queued = [&] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
-        while (socket->state() == QAbstractSocket::ConnectedState && queued() < (256 << 10) &&
+        while (socket->state() == QAbstractSocket::ConnectedState && queued() < (1 << 20) &&
                *queuedInAll < floodLimit) {
             if (socket->write(unit) < 0)
                 break;
