@@ -1,16 +1,16 @@
 // How much memory and time one relay status probe costs against hostile relays on loopback.
 //
-//   build/bench/bench_relay_probe [--qt] [--rounds n] [--busy ms] [--cap seconds] [mode ...]
+//   build/bench/bench_relay_probe [--qt] [--rounds n] [--cap seconds] [mode ...]
 //
 // For each mode the bench serves plain HTTP on 127.0.47.2 with the shared test server (the relay modes of
 // tests/support/VersionServer, on a thread of its own and without its flood limit, so an endless answer
-// flows as fast as the client reads it) and runs one probe in a fresh child process, `rounds` times (default 3). The child reports how
-// long the probe took, its peak RSS over its resident size just before the probe, and the load it gave;
-// the bench prints every round and the worst of them. --busy keeps the child's GUI thread busy that many
-// ms of every 16 ms frame, as the app's is while it draws. --qt runs the former probe (Qt Network, a 2 s
-// deadline timer, the 8 KiB body cap applied as the reply is read) instead, for comparison; children still
-// running after --cap seconds (default 30) are killed and reported as such.
-#include "ChildRun.h"
+// flows as fast as the client reads it) and runs one probe in a fresh child process, `rounds` times
+// (default 3). The child reports how long the probe took, its peak RSS over its resident size just before
+// the probe (taken 2.5 s after the probe started, so what a probe leaves running behind it counts too),
+// and the load it gave; the bench prints every round and the worst of them. --qt runs the former probe
+// (Qt Network, a 2 s deadline timer, the 8 KiB body cap applied as the reply is read) instead, for
+// comparison; children still running after --cap seconds (default 30) are killed and reported as such.
+#include "BenchSupport.h"
 #include "OnOwnThread.h"
 #include "VersionServer.h"
 #include "platform/Deployment.h"
@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -94,19 +95,8 @@ QCoro::Task<double> qtRelayLoad(QNetworkAccessManager& network, QUrl url)
     co_return status ? status->load : SubscriptionService::kFailedLoad;
 }
 
-int runProbe(const QString& url, bool qt, int busyMs)
+int runProbe(const QString& url, bool qt)
 {
-    // A GUI thread that draws: busy `busyMs` of every 16 ms frame, as the app's is while it animates.
-    QTimer frames;
-    QObject::connect(&frames, &QTimer::timeout, [busyMs] {
-        QElapsedTimer work;
-        work.start();
-        while (work.elapsed() < busyMs) {
-        }
-    });
-    if (busyMs > 0)
-        frames.start(16);
-
     BenchService service(platform::Deployment::fromJson(
         QJsonObject{{"relay_host_a", kHost.toString()}, {"relay_host_b", kHost.toString()}}, QStringLiteral("bench")));
     QNetworkAccessManager network;
@@ -116,6 +106,10 @@ int runProbe(const QString& url, bool qt, int busyMs)
     clock.start();
     const double load = qt ? QCoro::waitFor(qtRelayLoad(network, QUrl(url))) : QCoro::waitFor(service.relayLoad(url));
     const qint64 elapsed = clock.elapsed();
+    // The peak includes whatever the probe leaves running behind it until its deadline and half a second.
+    QEventLoop settle;
+    QTimer::singleShot(qMax<qint64>(0, SubscriptionService::kProbeTimeoutMs + 500 - elapsed), &settle, &QEventLoop::quit);
+    settle.exec();
     std::printf("%lld %lld %g\n", elapsed, bench::statusKb("VmHWM:") - before, load);
     return 0;
 }
@@ -127,7 +121,7 @@ struct Figures {
     double peakMb = 0;
 };
 
-bool runRound(const QString& mode, bool qt, int busyMs, int capSeconds, Figures* worst)
+bool runRound(const QString& mode, bool qt, int capSeconds, Figures* worst)
 {
     // On a thread of its own, so it sends as fast as the child reads.
     const OnOwnThread<VersionServer> relay([mode] {
@@ -139,7 +133,7 @@ bool runRound(const QString& mode, bool qt, int busyMs, int capSeconds, Figures*
         return server;
     });
     const QString url = relay.read([](VersionServer& s) { return s.url(); });
-    QStringList arguments{QStringLiteral("--child"), url, QString::number(busyMs)};
+    QStringList arguments{QStringLiteral("--child"), url};
     if (qt)
         arguments << QStringLiteral("--qt");
     const std::optional<QByteArray> output =
@@ -170,19 +164,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const bool qt = arguments.removeAll(QStringLiteral("--qt")) > 0;
-    if (arguments.value(0) == QLatin1String("--child") && arguments.size() == 3)
-        return runProbe(arguments.value(1), qt, arguments.value(2).toInt());
-    const auto option = [&arguments](const QString& name, int fallback) {
-        const qsizetype at = arguments.indexOf(name);
-        if (at < 0)
-            return fallback;
-        const int value = arguments.value(at + 1).toInt();
-        arguments.remove(at, 2);
-        return value;
-    };
-    const int capSeconds = option(QStringLiteral("--cap"), 30);
-    const int rounds = option(QStringLiteral("--rounds"), 3);
-    const int busyMs = option(QStringLiteral("--busy"), 0);
+    if (arguments.value(0) == QLatin1String("--child"))
+        return runProbe(arguments.value(1), qt);
+    const int capSeconds = bench::takeOption(arguments, QStringLiteral("--cap"), 30);
+    const int rounds = bench::takeOption(arguments, QStringLiteral("--rounds"), 3);
     const QStringList modes = arguments.isEmpty() ? QStringList{QStringLiteral("valid")} + VersionServer::hostileModes()
                                                   : arguments;
     int failures = 0;
@@ -190,7 +175,7 @@ int main(int argc, char** argv)
     for (const QString& mode : modes) {
         Figures worst;
         for (int round = 0; round < rounds; ++round)
-            failures += runRound(mode, qt, busyMs, capSeconds, &worst) ? 0 : 1;
+            failures += runRound(mode, qt, capSeconds, &worst) ? 0 : 1;
         summary.append({mode, worst});
     }
     std::printf("\nworst of %d rounds (%s)\n", rounds, qt ? "former Qt Network probe" : "libcurl probe");

@@ -7,7 +7,8 @@
 // its resident size just before the check, and how long the check took. --qt runs the former check (Qt
 // Network, transfer timeout restarting on every byte, no header cap) instead, for comparison; children
 // still running after --cap seconds (default 30) are killed and reported as such.
-#include "ChildRun.h"
+#include "BenchSupport.h"
+#include "VersionServer.h"
 #include "services/UpdateChecker.h"
 
 #include <QCoreApplication>
@@ -27,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -78,23 +80,9 @@ private:
         });
     }
 
-    // Keeps about 256 KiB queued so an endless answer flows as fast as the client takes it.
-    void flood(QTcpSocket* socket, const QByteArray& head, const QByteArray& unit)
+    static void flood(QTcpSocket* socket, const QByteArray& head, const QByteArray& unit)
     {
-        socket->write(head);
-        auto* tls = qobject_cast<QSslSocket*>(socket);
-        auto refill = [socket, tls, unit] {
-            // Plain bytes queued, and those already encrypted but not yet sent.
-            const auto queued = [&] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
-            while (socket->state() == QAbstractSocket::ConnectedState && queued() < (256 << 10)) {
-                if (socket->write(unit) < 0)
-                    break;
-            }
-        };
-        connect(socket, &QIODevice::bytesWritten, socket, refill);
-        if (tls)
-            connect(tls, &QSslSocket::encryptedBytesWritten, socket, refill);
-        refill();
+        VersionServer::sendEndlessly(socket, head, unit, std::numeric_limits<qint64>::max());
     }
 
     void answer(QTcpSocket* socket)
@@ -221,11 +209,7 @@ int main(int argc, char** argv)
     const bool qt = arguments.removeAll(QStringLiteral("--qt")) > 0;
     if (arguments.value(0) == QLatin1String("--child"))
         return runCheck(arguments.value(1), qt);
-    int capSeconds = 30;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--cap")); at >= 0) {
-        capSeconds = arguments.value(at + 1).toInt();
-        arguments.remove(at, 2);
-    }
+    const int capSeconds = bench::takeOption(arguments, QStringLiteral("--cap"), 30);
     const QStringList modes = arguments.isEmpty() ? kModes : arguments;
     int failures = 0;
     for (const QString& mode : modes)

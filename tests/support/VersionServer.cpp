@@ -186,6 +186,11 @@ void VersionServer::flood(QTcpSocket* socket)
     case Endless::None:
         return;
     }
+    sendEndlessly(socket, head, unit, floodLimit);
+}
+
+void VersionServer::sendEndlessly(QTcpSocket* socket, const QByteArray& head, QByteArray unit, qint64 limit)
+{
     // Written 64 KiB or more at a time and about 1 MiB kept queued, so the answer flows as fast as the
     // client reads it.
     while (unit.size() < (64 << 10))
@@ -193,10 +198,10 @@ void VersionServer::flood(QTcpSocket* socket)
     socket->write(head);
     auto* tls = qobject_cast<QSslSocket*>(socket);
     auto queuedInAll = std::make_shared<qint64>(head.size());
-    const auto refill = [this, socket, tls, unit, queuedInAll] {
+    const auto refill = [socket, tls, unit, limit, queuedInAll] {
         const auto queued = [&] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
         while (socket->state() == QAbstractSocket::ConnectedState && queued() < (1 << 20) &&
-               *queuedInAll < floodLimit) {
+               *queuedInAll < limit) {
             if (socket->write(unit) < 0)
                 break;
             *queuedInAll += unit.size();

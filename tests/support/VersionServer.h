@@ -62,6 +62,9 @@ public:
     // "silent"; "valid" answers normally. Returns false for an unknown name.
     static QStringList hostileModes();
     bool setMode(const QString& name);
+    // Writes `head`, then `unit` again and again as fast as the peer reads, until `limit` bytes have been
+    // queued in all or the connection ends.
+    static void sendEndlessly(QTcpSocket* socket, const QByteArray& head, QByteArray unit, qint64 limit);
 
     QList<QByteArray> requests;
     int connections = 0;

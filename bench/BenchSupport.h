@@ -1,12 +1,14 @@
 #pragma once
 
-// Benchmarks that measure peak memory run each measurement in a fresh child process of their own binary.
+// Helpers of the benchmarks that measure peak memory: each measurement runs in a fresh child process of
+// the benchmark's own binary.
 
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStringList>
 #include <optional>
 
 namespace bench {
@@ -42,6 +44,17 @@ inline std::optional<QByteArray> runChild(const QStringList& arguments, const QP
         return std::nullopt;
     }
     return child.readAllStandardOutput();
+}
+
+// Takes "`name` value" out of `arguments`; `fallback` when it is not there.
+inline int takeOption(QStringList& arguments, const QString& name, int fallback)
+{
+    const qsizetype at = arguments.indexOf(name);
+    if (at < 0)
+        return fallback;
+    const int value = arguments.value(at + 1).toInt();
+    arguments.remove(at, 2);
+    return value;
 }
 
 } // namespace bench
