@@ -6,6 +6,7 @@
 #include "platform/AppLifecycle.h"
 #include "platform/BundleInfo.h"
 #include "platform/Deployment.h"
+#include "platform/LogText.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "platform/ads/AdOverlayPresenter.h"
@@ -28,7 +29,7 @@ constexpr int kHandOverTimeoutMs = 10000;
 
 void printError(const QString& line)
 {
-    std::fprintf(stderr, "BraskVPN: %s\n", qUtf8Printable(line));
+    std::fprintf(stderr, "BraskVPN: %s\n", qUtf8Printable(platform::logEscaped(line)));
 }
 
 void showAndRaise(QWindow* window)
