@@ -4,11 +4,14 @@
 #include "VersionServer.h"
 
 #include "platform/Feedback.h"
+#include "platform/UserDefaults.h"
 #include "platform/ads/AdOverlayPresenter.h"
 #include "platform/ads/AdSdk.h"
 #include "services/TimeManager.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -207,6 +210,15 @@ void QmlTestSupport::recordAdsToday(int count)
 int QmlTestSupport::adsToday() const
 {
     return int(TimeManager::shared().dailyAdCount());
+}
+
+bool QmlTestSupport::refuseSettingsWrites(bool refuse)
+{
+    // A folder where the store's lock file belongs: nothing can open it for the write.
+    QString lock = platform::UserDefaults::standard().filePath();
+    lock.replace(lock.size() - 5, 5, QStringLiteral(".lock")); // <suite>.json -> <suite>.lock
+    QFile::remove(lock);
+    return refuse ? QDir().mkpath(lock) : QDir(lock).removeRecursively() || !QFileInfo::exists(lock);
 }
 
 QVariantMap QmlTestSupport::readSharedMirror() const
