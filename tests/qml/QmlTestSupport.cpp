@@ -3,6 +3,7 @@
 #include "TestRoot.h"
 #include "VersionServer.h"
 
+#include "platform/DefaultsWriter.h"
 #include "platform/Feedback.h"
 #include "platform/UserDefaults.h"
 #include "platform/ads/AdOverlayPresenter.h"
@@ -223,6 +224,8 @@ bool QmlTestSupport::refuseSettingsWrites(bool refuse)
 
 QVariantMap QmlTestSupport::readSharedMirror() const
 {
+    // The tunnel's side sees the settings once the writer thread has written them.
+    platform::DefaultsWriter::waitForAll();
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),
