@@ -74,7 +74,9 @@ Deployment failed(const QString& file, const QString& error)
 QString readDeploymentFile(const QString& file, QByteArray* bytes)
 {
     const QByteArray name = QFile::encodeName(file);
-    const auto cannotRead = [&] { return QStringLiteral("cannot read deployment file %1: %2").arg(file, qt_error_string(errno)); };
+    const auto cannotRead = [&] {
+        return QStringLiteral("cannot read deployment file %1: %2").arg(file, qt_error_string(errno));
+    };
     const auto refusal = [&](const struct stat& info) -> QString {
         if (!S_ISREG(info.st_mode))
             return QStringLiteral("deployment file %1 is not a regular file").arg(file);
@@ -101,7 +103,9 @@ QString readDeploymentFile(const QString& file, QByteArray* bytes)
         return error;
     *bytes = f.read(kMaxDeploymentBytes + 1);
     if (bytes->size() > kMaxDeploymentBytes)
-        return QStringLiteral("deployment file %1 is too large (more than %2 bytes)").arg(file).arg(kMaxDeploymentBytes);
+        return QStringLiteral("deployment file %1 is too large (more than %2 bytes)")
+            .arg(file)
+            .arg(kMaxDeploymentBytes);
     return {};
 }
 
@@ -116,8 +120,8 @@ Deployment Deployment::load()
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
     if (!doc.isObject())
-        return failed(file,
-                      QStringLiteral("deployment file %1 is not a JSON object: %2").arg(file, parseError.errorString()));
+        return failed(
+            file, QStringLiteral("deployment file %1 is not a JSON object: %2").arg(file, parseError.errorString()));
     return fromJson(doc.object(), file);
 }
 
