@@ -3,6 +3,7 @@
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
 #include "platform/JsonSerialization.h"
+#include "platform/LogText.h"
 #include "services/BoundedFetch.h"
 #include "services/CompletionOrder.h"
 #include "services/RelayStatus.h"
@@ -61,7 +62,7 @@ SubscriptionService& SubscriptionService::shared() {
 SubscriptionService::SubscriptionService(platform::Deployment deployment)
     : m_deployment(std::move(deployment)) {
     if (!m_deployment.isValid())
-        qCWarning(lcRelays).noquote() << m_deployment.error;
+        qCWarning(lcRelays).noquote() << platform::logEscaped(m_deployment.error);
     const QString& a = m_deployment.relayHostA;
     const QString& b = m_deployment.relayHostB;
     m_relayOptions.insert(kNetherlands, {relayOption(a, kNetherlandsTunnelPort, kNetherlandsStatusPort),

@@ -3,12 +3,16 @@
 #include "TestRoot.h"
 #include "VersionServer.h"
 
+#include "platform/DefaultsWriter.h"
 #include "platform/Feedback.h"
+#include "platform/UserDefaults.h"
 #include "platform/ads/AdOverlayPresenter.h"
 #include "platform/ads/AdSdk.h"
 #include "services/TimeManager.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -221,8 +225,19 @@ int QmlTestSupport::adsToday() const
     return int(TimeManager::shared().dailyAdCount());
 }
 
+bool QmlTestSupport::refuseSettingsWrites(bool refuse)
+{
+    // A folder where the store's lock file belongs: nothing can open it for the write.
+    QString lock = platform::UserDefaults::standard().filePath();
+    lock.replace(lock.size() - 5, 5, QStringLiteral(".lock")); // <suite>.json -> <suite>.lock
+    QFile::remove(lock);
+    return refuse ? QDir().mkpath(lock) : QDir(lock).removeRecursively() || !QFileInfo::exists(lock);
+}
+
 QVariantMap QmlTestSupport::readSharedMirror() const
 {
+    // The tunnel's side sees the settings once the writer thread has written them.
+    platform::DefaultsWriter::waitForAll();
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),

@@ -34,6 +34,9 @@ public:
     // The settings mirror in the app group's defaults as a second process (the tunnel's side) reads it:
     // selectedDNS, bypassRussianSites, killSwitch, and autoConnect / selectedLanguage (null, never mirrored).
     Q_INVOKABLE QVariantMap readSharedMirror() const;
+    // While refused, every write of the app's own settings store fails (its lock cannot be taken);
+    // reads go on as before.
+    Q_INVOKABLE bool refuseSettingsWrites(bool refuse);
 
     // Sets the connection-time credit in the process-wide credit store.
     Q_INVOKABLE void setCredit(double seconds);
