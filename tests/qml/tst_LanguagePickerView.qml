@@ -144,6 +144,31 @@ TestCase {
         compare(checked(picker), ["kazakh"]);
     }
 
+    // The last row comes in 0.69 s after opening: until then it takes neither a tap nor the focus.
+    function test_hiddenRowTakesNoInput_data() {
+        return [
+            { tag: "tap", act: (r) => mouseClick(r) },
+            { tag: "keyboard", act: (r) => { r.forceActiveFocus(); keyClick(Qt.Key_Space); } }
+        ];
+    }
+    function test_hiddenRowTakesNoInput(data) {
+        const picker = makePicker();
+        picker.forceActiveFocus();
+        const r = row(picker, "indonesian");
+        // At the end of the list, once it is laid out.
+        waitForRendering(picker);
+        picker.scroller.contentY = picker.scroller.contentHeight - picker.scroller.height;
+        verify(!r.appeared);
+        data.act(r);
+        verify(!r.activeFocus);
+        compare(model.selectedLanguageRaw, "english");
+        compare(TestSupport.feedbackEvents(), []);
+        verify(!picker.closeTimer.running);
+        tryCompare(r, "appeared", true);
+        data.act(r);
+        compare(model.selectedLanguageRaw, "indonesian");
+    }
+
     function test_closeButtonClosesAtOnceWithoutHaptic() {
         const picker = makePicker();
         mouseClick(picker.closeButton);
@@ -155,6 +180,7 @@ TestCase {
     function test_keyboardAndAccessibility() {
         const picker = makePicker();
         picker.forceActiveFocus();
+        tryCompare(row(picker, "russian"), "appeared", true);
         keyClick(Qt.Key_Tab);
         verify(picker.closeButton.activeFocus);
         keyClick(Qt.Key_Tab);
@@ -163,6 +189,7 @@ TestCase {
         verify(row(picker, "english").Accessible.selected);
         verify(!row(picker, "russian").Accessible.selected);
         // Focus far down the list scrolls it into view.
+        tryCompare(row(picker, "indonesian"), "appeared", true);
         row(picker, "indonesian").forceActiveFocus();
         verify(picker.scroller.contentY > 0);
         keyClick(Qt.Key_Space);

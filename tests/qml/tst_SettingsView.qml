@@ -188,6 +188,28 @@ TestCase {
         tryCompare(second, "sectionAppeared", [true, true, true, true]);
     }
 
+    // The DNS section comes in 0.16 s after opening: until then its cards take neither a tap nor the
+    // keyboard focus, so nothing invisible is chosen.
+    function test_hiddenSectionTakesNoInput_data() {
+        return [
+            { tag: "tap", index: 1, raw: "google", act: (card) => mouseClick(card) },
+            { tag: "keyboard", index: 2, raw: "quad9", act: (card) => { card.forceActiveFocus(); keyClick(Qt.Key_Return); } }
+        ];
+    }
+    function test_hiddenSectionTakesNoInput(data) {
+        const view = createTemporaryObject(viewComponent, testCase, { settingsViewModel: model });
+        view.forceActiveFocus();
+        const card = view.dnsCards.itemAt(data.index);
+        verify(!view.sectionAppeared[2]);
+        data.act(card);
+        verify(!card.activeFocus);
+        compare(model.selectedDNSRaw, "cloudflare");
+        compare(TestSupport.feedbackEvents(), []);
+        tryVerify(() => view.sectionAppeared[2]);
+        data.act(card);
+        compare(model.selectedDNSRaw, data.raw);
+    }
+
     function test_keyboard() {
         const view = makeView();
         verify(view.activeFocus);

@@ -132,6 +132,8 @@ FocusScope {
                                 isSelected: root.currentRaw === modelData.rawValue
                                 onAction: root.choose(modelData.rawValue)
 
+                                // No tap or keyboard focus before the row has come in.
+                                enabled: appeared
                                 opacity: appeared ? 1 : 0
                                 Behavior on opacity { SpringNumberAnimation { response: 0.4; dampingFraction: 0.8 } }
                                 property real shift: appeared ? 0 : 30
