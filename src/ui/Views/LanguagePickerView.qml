@@ -72,13 +72,13 @@ FocusScope {
             onClicked: root.dismiss()
         }
 
-        Text {
+        FittedText {
             id: title
             x: 20
             y: closeButton.y + closeButton.height + 12
             width: parent.width - 40
             text: root.t("selectLanguage")
-            font: Texts.dotMatrix(24)
+            baseFont: Texts.dotMatrix(24)
             color: "white"
             horizontalAlignment: Text.AlignLeft
             Accessible.role: Accessible.Heading

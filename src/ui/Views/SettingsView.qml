@@ -42,12 +42,14 @@ FocusScope {
         default property alias trailing: trailingSlot.data
         width: parent ? parent.width : 0
         height: Math.max(labelText.implicitHeight, trailingSlot.childrenRect.height) + 28
-        Text {
+        // Up to the value, with room between them.
+        FittedText {
             id: labelText
             x: 16
+            width: trailingSlot.x - 12 - x
             anchors.verticalCenter: parent.verticalCenter
             text: aboutRow.label
-            font: Texts.dotMatrix(14)
+            baseFont: Texts.dotMatrix(14)
             color: "white"
         }
         Item {
@@ -170,12 +172,12 @@ FocusScope {
                 width: scroller.width
                 spacing: 28
 
-                Text {
+                FittedText {
                     id: title
                     x: 20
                     width: parent.width - 40
                     text: root.t("settings")
-                    font: Texts.dotMatrix(28)
+                    baseFont: Texts.dotMatrix(28)
                     color: "white"
                     horizontalAlignment: Text.AlignLeft
                     Accessible.role: Accessible.Heading
@@ -205,14 +207,16 @@ FocusScope {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - languageFlag.width - chevron.width - 2 * 14
                                 spacing: 2
-                                Text {
+                                FittedText {
+                                    width: parent.width
                                     text: root.t("language")
-                                    font: Texts.dotMatrix(14)
+                                    baseFont: Texts.dotMatrix(14)
                                     color: "white"
                                 }
-                                Text {
+                                FittedText {
+                                    width: parent.width
                                     text: root.currentLanguage.nativeName
-                                    font: Texts.system(11)
+                                    baseFont: Texts.system(11)
                                     color: Theme.gray
                                 }
                             }
