@@ -11,6 +11,8 @@ FocusScope {
     // The shared settings model (SettingsViewModel).
     property QtObject settingsViewModel: null
     property bool showLanguagePicker: false
+    // The language row was in keyboard focus when it opened the picker.
+    property bool pickerOpenedByKeyboard: false
     // Entrance of the sections general, connection, DNS and about, in that order.
     property var sectionAppeared: [false, false, false, false]
 
@@ -191,7 +193,10 @@ FocusScope {
                     CardButton {
                         id: languageButton
                         width: parent.width
-                        onActivated: root.showLanguagePicker = true
+                        onActivated: {
+                            root.pickerOpenedByKeyboard = activeFocus;
+                            root.showLanguagePicker = true;
+                        }
                         Accessible.name: root.t("language") + ", " + root.currentLanguage.nativeName
 
                         Row {
@@ -344,6 +349,7 @@ FocusScope {
         shown: root.showLanguagePicker
         sourceComponent: LanguagePickerView {
             settingsViewModel: root.settingsViewModel
+            focusCurrentRow: root.pickerOpenedByKeyboard
             onDismiss: root.closeLanguagePicker()
         }
     }
