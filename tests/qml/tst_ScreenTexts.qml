@@ -3,9 +3,10 @@ import QtTest
 import BraskVPN
 import BraskVPN.Testing
 
-// Every text of the settings screens in each of the 24 interface languages, at the phone width and in
-// the narrowest window: none is elided, none is wider or taller than its own box, none runs past the
-// sides of its screen. One screen per width serves all languages: the texts follow the setting live.
+// Every text of the settings screen, the language picker, the earn-time screen and the update gate in
+// each of the 24 interface languages, at the phone width and in the narrowest window: none is elided,
+// none is wider or taller than its own box or runs past the sides of what holds it, no two overlap.
+// One screen per kind and width serves all languages: the texts follow the setting live.
 TestCase {
     id: testCase
     name: "ScreenTexts"
@@ -25,6 +26,24 @@ TestCase {
     Component {
         id: pickerComponent
         LanguagePickerView {}
+    }
+    // The earn-time screen as the home screen presents it, over stand-in models.
+    Component {
+        id: earnComponent
+        ContentView {
+            property alias adModel: adModel
+            viewModel: StubHomeModel {}
+            adMenuViewModel: StubAdModel { id: adModel }
+            showAdMenu: true
+        }
+    }
+    Component {
+        id: gateComponent
+        UpdateRequiredView {
+            currentVersion: "1.4.0"
+            latestVersion: "2.10.3"
+            downloadURL: "file:///nowhere"
+        }
     }
 
     property QtObject model: null
@@ -137,7 +156,8 @@ TestCase {
         model.selectedLanguageRaw = language;
         const key = kind + width;
         if (!screens[key]) {
-            const component = kind === "settings" ? settingsComponent : pickerComponent;
+            const component = ({ settings: settingsComponent, picker: pickerComponent, earn: earnComponent,
+                                 gate: gateComponent })[kind];
             const screen = component.createObject(testCase, { settingsViewModel: model, width: width, height: 720 });
             const next = Object.assign({}, screens);
             next[key] = screen;
@@ -146,6 +166,12 @@ TestCase {
         const screen = screens[key];
         if (kind === "settings") {
             tryCompare(screen, "sectionAppeared", [true, true, true, true]);
+        } else if (kind === "earn") {
+            tryVerify(() => screen.adMenuCover.item !== null);
+            tryCompare(screen.adMenuCover.item, "ctaAppeared", true);
+            tryCompare(screen.adMenuCover.item.watchButton, "opacity", 1);
+        } else if (kind === "gate") {
+            tryCompare(screen.downloadButton, "opacity", 1);
         } else {
             const last = screen.sections.itemAt(1).rows.itemAt(11);
             tryCompare(last, "appeared", true);
@@ -169,6 +195,39 @@ TestCase {
     }
     function test_pickerTextsFit(data) {
         const screen = screenFor("picker", data.width, data.language);
+        const problems = cutTexts(screen);
+        verify(problems.length === 0, problems.join("; "));
+    }
+
+    // The earn-time screen choosing a package, then with the daily-limit message, then watching.
+    function test_earnTimeTextsFit_data() {
+        return widthsAndLanguages();
+    }
+    function test_earnTimeTextsFit(data) {
+        const home = screenFor("earn", data.width, data.language);
+        const screen = home.adMenuCover.item;
+        const ads = home.adModel;
+        ads.reset();
+        waitForRendering(screen);
+        let problems = cutTexts(screen);
+        ads.errorMessage = "DAILY_LIMIT";
+        waitForRendering(screen);
+        problems = problems.concat(cutTexts(screen));
+        ads.reset();
+        ads.isWatchingAds = true;
+        ads.currentAdIndex = 2;
+        waitForRendering(screen);
+        problems = problems.concat(cutTexts(screen));
+        ads.reset();
+        verify(problems.length === 0, problems.join("; "));
+    }
+
+    // The update gate shows no translated text: its two widths.
+    function test_updateGateTextsFit_data() {
+        return [{ tag: "390", width: 390 }, { tag: "320", width: 320 }];
+    }
+    function test_updateGateTextsFit(data) {
+        const screen = screenFor("gate", data.width, "english");
         const problems = cutTexts(screen);
         verify(problems.length === 0, problems.join("; "));
     }
