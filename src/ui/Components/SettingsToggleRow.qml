@@ -57,20 +57,20 @@ CardButton {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 28 - track.width - 2 * 14
             spacing: 2
-            Text {
+            FittedText {
                 width: parent.width
                 text: root.title
-                font: Texts.dotMatrix(14)
+                baseFont: Texts.dotMatrix(14)
                 color: "white"
-                elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
-            Text {
+            // One line, drawn smaller where the language needs the room.
+            FittedText {
                 width: parent.width
                 text: root.subtitle
-                font: Texts.system(11)
+                baseFont: Texts.system(11)
+                oneLine: true
                 color: Theme.gray
-                elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
         }

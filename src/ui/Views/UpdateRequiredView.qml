@@ -310,11 +310,14 @@ Item {
                     name: "arrow.down.to.line"
                     color: "black"
                 }
-                Text {
+                // One line; on a narrow window drawn small enough to leave 20 points on each side.
+                FittedText {
                     id: buttonLabel
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(widestPiece, downloadButton.width - 40 - 18 - buttonRow.spacing)
+                    oneLine: true
                     text: "СКАЧАТЬ ОБНОВЛЕНИЕ"
-                    font: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
+                    baseFont: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
                     color: "black"
                 }
             }
