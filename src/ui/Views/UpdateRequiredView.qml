@@ -64,7 +64,8 @@ Item {
     }
 
     // A white shadow that swells with `level` (0 to 1): the resting and the swollen blur, each made once
-    // into a texture, crossfaded.
+    // into a texture, crossfaded. Each is left out while it is all but faded: under software OpenGL
+    // every blended pixel costs at every frame.
     component GlowPair: Item {
         id: glow
         property real cornerRadius
@@ -80,6 +81,7 @@ Item {
             blur: glow.restBlur
             color: Qt.rgba(1, 1, 1, glow.restOpacity)
             opacity: 1 - glow.level
+            visible: opacity > 0.05
         }
         SoftShadow {
             anchors.fill: parent
@@ -87,6 +89,7 @@ Item {
             blur: glow.pulseBlur
             color: Qt.rgba(1, 1, 1, glow.pulseOpacity)
             opacity: glow.level
+            visible: opacity > 0.05
         }
     }
 
