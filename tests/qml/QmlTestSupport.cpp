@@ -1,5 +1,6 @@
 #include "QmlTestSupport.h"
 
+#include "AmbientClock.h"
 #include "TestRoot.h"
 #include "VersionServer.h"
 
@@ -56,6 +57,47 @@ void QmlTestSupport::keyClick(QObject* window, int key, int modifiers)
 {
     if (auto* target = qobject_cast<QWindow*>(window))
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
+QStringList QmlTestSupport::runningAnimations(QObject* root) const
+{
+    QStringList found;
+    if (!root)
+        return found;
+    for (QObject* object : root->findChildren<QObject*>()) {
+        if (!object->inherits("QQuickAbstractAnimation") || !object->property("running").toBool())
+            continue;
+        const bool endless = object->property("loops").toInt() < 0;
+        found.append(QString::fromLatin1(object->metaObject()->className()) +
+                     (endless ? QStringLiteral(" (endless)") : QString()));
+    }
+    return found;
+}
+
+QStringList QmlTestSupport::layeredItems(QObject* root) const
+{
+    QStringList found;
+    if (!root)
+        return found;
+    QList<QObject*> objects = root->findChildren<QObject*>();
+    objects.prepend(root);
+    for (QObject* object : objects) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item)
+            continue;
+        const auto* layer = item->property("layer").value<QObject*>();
+        const bool layered = layer && layer->property("enabled").toBool();
+        if (layered || item->inherits("QQuickShaderEffect") || item->inherits("QQuickShaderEffectSource"))
+            found.append(QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') +
+                         item->objectName());
+    }
+    return found;
+}
+
+void QmlTestSupport::stepAmbientClock(int count)
+{
+    for (int i = 0; i < count; ++i)
+        AmbientClock::shared().step();
 }
 
 void QmlTestSupport::setCredit(double seconds)
