@@ -12,6 +12,10 @@ ratio (or difference) between two modes of the same round, reported as min / med
   tick       a bare window redrawn 30 times a second for one moving dot (the cost of a frame alone)
   rain       the home screen's rain alone on a black window (where the home screen's CPU goes)
   earn       the app's window with the earn-time screen open over the home screen
+  settings   the app's window with the settings screen open over the home screen
+  picker     the app's window with the language picker open over the settings screen
+  gate       the app's window with the update gate over the home screen (a loopback web server asks for
+             a newer version), measured once the gate has faded in
   particles  the earn-time screen's particle field (50 dots) alone in a bare window
   dots50     the painted-dots reference drawing the field's 50 dots
 
@@ -43,6 +47,9 @@ MODES = {
     "tick": (["--mode", "tick"], "bare window redrawn 30 times a second"),
     "rain": (["--mode", "rain"], "the home screen's rain alone"),
     "earn": (["--mode", "earn"], "earn-time screen over the home screen"),
+    "settings": (["--mode", "settings"], "settings screen over the home screen"),
+    "picker": (["--mode", "picker"], "language picker over the settings screen"),
+    "gate": (["--mode", "gate"], "update gate over the home screen"),
     "particles": (["--mode", "particles"], "the earn-time screen's particle field alone"),
     "dots50": (["--mode", "dots", "--dots", "50"], "QQuickPaintedItem, 50 dots at 30 fps"),
 }
@@ -57,6 +64,12 @@ TARGETS = [
     ("connected", "cpu", "dots", 0.6),
     ("earn", "rss", "bare", 25),
     ("earn", "cpu", "dots", 0.6),
+    ("settings", "rss", "bare", 25),
+    ("settings", "cpu", "dots", 0.6),
+    ("picker", "rss", "bare", 25),
+    ("picker", "cpu", "dots", 0.6),
+    ("gate", "rss", "bare", 25),
+    ("gate", "cpu", "home", 1.0),
     ("particles", "cpu", "dots50", 1.0),
 ]
 

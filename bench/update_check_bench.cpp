@@ -7,6 +7,8 @@
 // its resident size just before the check, and how long the check took. --qt runs the former check (Qt
 // Network, transfer timeout restarting on every byte, no header cap) instead, for comparison; children
 // still running after --cap seconds (default 30) are killed and reported as such.
+#include "BenchSupport.h"
+#include "VersionServer.h"
 #include "services/UpdateChecker.h"
 
 #include <QCoreApplication>
@@ -26,6 +28,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -36,18 +39,6 @@ const QStringList kModes = {QStringLiteral("valid"),      QStringLiteral("endles
                             QStringLiteral("no-handshake")};
 
 QString fixture(const QString& name) { return QStringLiteral(BRASKVPN_SOURCE_DIR "/tests/fixtures/tls/") + name; }
-
-qint64 statusKb(const char* field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field))
-            return line.mid(qstrlen(field)).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
 
 // ---- the hostile server (parent) ----
 
@@ -89,23 +80,9 @@ private:
         });
     }
 
-    // Keeps about 256 KiB queued so an endless answer flows as fast as the client takes it.
-    void flood(QTcpSocket* socket, const QByteArray& head, const QByteArray& unit)
+    static void flood(QTcpSocket* socket, const QByteArray& head, const QByteArray& unit)
     {
-        socket->write(head);
-        auto* tls = qobject_cast<QSslSocket*>(socket);
-        auto refill = [socket, tls, unit] {
-            // Plain bytes queued, and those already encrypted but not yet sent.
-            const auto queued = [&] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
-            while (socket->state() == QAbstractSocket::ConnectedState && queued() < (256 << 10)) {
-                if (socket->write(unit) < 0)
-                    break;
-            }
-        };
-        connect(socket, &QIODevice::bytesWritten, socket, refill);
-        if (tls)
-            connect(tls, &QSslSocket::encryptedBytesWritten, socket, refill);
-        refill();
+        VersionServer::sendEndlessly(socket, head, unit, std::numeric_limits<qint64>::max());
     }
 
     void answer(QTcpSocket* socket)
@@ -169,7 +146,7 @@ QCoro::Task<> qtCheck(QUrl url)
 int runCheck(const QString& hostAndPort, bool qt)
 {
     UpdateChecker checker; // reads the deployment the parent wrote
-    const qint64 before = statusKb("VmRSS:");
+    const qint64 before = bench::statusKb("VmRSS:");
     QElapsedTimer clock;
     clock.start();
     if (qt)
@@ -178,7 +155,7 @@ int runCheck(const QString& hostAndPort, bool qt)
         QCoro::waitFor(checker.checkForUpdate());
     const qint64 elapsed = clock.elapsed();
     // The former check (--qt) only fetches: it applies nothing.
-    std::printf("%lld %lld %d\n", elapsed, statusKb("VmHWM:") - before, checker.updateRequired() ? 1 : 0);
+    std::printf("%lld %lld %d\n", elapsed, bench::statusKb("VmHWM:") - before, checker.updateRequired() ? 1 : 0);
     return 0;
 }
 
@@ -199,29 +176,21 @@ int runMode(const QString& mode, bool qt, int capSeconds)
     deployment.write(QJsonDocument(object).toJson());
     deployment.close();
 
-    QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("BRASKVPN_ROOT"), root.path());
     environment.insert(QStringLiteral("BRASKVPN_DEPLOYMENT"), deployment.fileName());
-    child.setProcessEnvironment(environment);
     QStringList arguments{QStringLiteral("--child"), hostAndPort};
     if (qt)
         arguments << QStringLiteral("--qt");
-    child.start(QCoreApplication::applicationFilePath(), arguments);
-    QElapsedTimer wall;
-    wall.start();
-    while (child.state() != QProcess::NotRunning && wall.elapsed() < capSeconds * 1000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    const std::optional<QByteArray> output = bench::runChild(arguments, environment, capSeconds);
     const QString label = (qt ? QStringLiteral("qt   ") : QStringLiteral("curl ")) + mode;
-    if (child.state() != QProcess::NotRunning) {
-        child.kill();
-        child.waitForFinished();
+    if (!output) {
         std::printf("%-22s still running after %d s (killed)\n", qPrintable(label), capSeconds);
         return 1;
     }
-    const QList<QByteArray> figures = child.readAllStandardOutput().trimmed().split(' ');
+    const QList<QByteArray> figures = output->trimmed().split(' ');
     if (figures.size() != 3) {
-        std::printf("%-22s child failed (exit %d)\n", qPrintable(label), child.exitCode());
+        std::printf("%-22s child failed\n", qPrintable(label));
         return 1;
     }
     std::printf("%-22s %6.2f s   peak RSS +%6.1f MB   update required: %s\n", qPrintable(label),
@@ -240,11 +209,7 @@ int main(int argc, char** argv)
     const bool qt = arguments.removeAll(QStringLiteral("--qt")) > 0;
     if (arguments.value(0) == QLatin1String("--child"))
         return runCheck(arguments.value(1), qt);
-    int capSeconds = 30;
-    if (const qsizetype at = arguments.indexOf(QStringLiteral("--cap")); at >= 0) {
-        capSeconds = arguments.value(at + 1).toInt();
-        arguments.remove(at, 2);
-    }
+    const int capSeconds = bench::takeOption(arguments, QStringLiteral("--cap"), 30);
     const QStringList modes = arguments.isEmpty() ? kModes : arguments;
     int failures = 0;
     for (const QString& mode : modes)

@@ -7,23 +7,32 @@
 //   --mode rain   the home screen's rain alone on a black window
 //   --mode earn   the app's window with the earn-time screen open over the home screen
 //   --mode particles  a bare window with the earn-time screen's particle field of 50 dots alone
+//   --mode settings  the app's window with the settings screen open over the home screen
+//   --mode picker the app's window with the language picker open over the settings screen
+//   --mode gate   the app's window with the update gate over the home screen (a loopback web server
+//                 asks for a newer version); measured once the gate has faded in
 // Prints one JSON line: the CLOCK_MONOTONIC time of the first frame, the process CPU seconds spent
 // over --seconds after a warm-up, the frames rendered then, the rain's circles per frame (home) and
 // the peak resident set. --first-frame-only exits as soon as the first frame is out (for callgrind);
-// --connect taps connect once the window is up and --credit sets the credit first (bench/soak.py).
+// --connect taps connect once the window is up and --credit sets the credit first (bench/soak.py); the
+// run then disconnects before it exits, and stops the VPN service if it started it.
 #include "DotsPaintedItem.h"
 #include "ScreenshotHomeModel.h"
+#include "VersionPolicyServer.h"
 
 #include "MatrixRainEffect.h"
 #include "models/DotMatrixFont.h"
 #include "platform/Deployment.h"
 #include "platform/ads/AdOverlayPresenter.h"
+#include "platform/vpn/ServiceLink.h"
 #include "services/AppDelegate.h"
 #include "services/SubscriptionService.h"
 #include "services/TimeManager.h"
 #include "viewmodels/SettingsViewModel.h"
 
 #include <QCommandLineParser>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QCoro/QCoroTask>
 #include <QFile>
 #include <QGuiApplication>
@@ -34,6 +43,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 #include <atomic>
+#include <csignal>
 #include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
@@ -66,6 +76,61 @@ qint64 peakRssKiB()
             return line.mid(6).trimmed().split(' ').first().toLongLong();
     }
     return -1;
+}
+
+// The VPN service of this data root while it runs (its pid file names a living braskvpn-vpnd), else 0.
+pid_t runningVpnService()
+{
+    QFile pidFile(platform::vpn::ServiceLink::pidPath());
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return 0;
+    const pid_t pid = pid_t(pidFile.readLine().trimmed().toLongLong());
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    if (pid <= 0 || !comm.open(QIODevice::ReadOnly) || !comm.readAll().startsWith("braskvpn-vpnd"))
+        return 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    // A zombie has ended.
+    return stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ") ? pid : 0;
+}
+
+// Runs the event loop until `done` holds or `ms` have passed; true when it holds.
+template <typename Done>
+bool waitFor(Done done, int ms)
+{
+    const QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired()) {
+        QEventLoop loop;
+        QTimer::singleShot(50, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return done();
+}
+
+// A --connect run leaves nothing running: it disconnects as the power button does, and stops the VPN
+// service if the run started it (on SIGTERM the service stops every tunnel, then exits). True when the
+// run was connected.
+bool stopWhatTheRunStarted(QQuickWindow* window, pid_t serviceBefore)
+{
+    auto* scene = window->property("scene").value<QObject*>();
+    QObject* home = scene ? scene->property("viewModel").value<QObject*>() : nullptr;
+    bool connected = false;
+    if (home) {
+        waitFor([home] { return !home->property("isConnecting").toBool(); }, 15000);
+        connected = home->property("isConnected").toBool();
+        if (connected) {
+            QMetaObject::invokeMethod(home, "toggleConnection");
+            if (!waitFor([home] { return !home->property("isConnected").toBool(); }, 15000))
+                qWarning("bench_ui: the tunnel did not stop");
+        }
+    }
+    if (!serviceBefore) {
+        if (const pid_t service = runningVpnService()) {
+            ::kill(service, SIGTERM);
+            if (!waitFor([service] { return runningVpnService() != service; }, 15000))
+                qWarning("bench_ui: the VPN service did not stop");
+        }
+    }
+    return connected;
 }
 
 const char* kBareWindow = R"(
@@ -131,7 +196,8 @@ int main(int argc, char* argv[])
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption modeOption(QStringLiteral("mode"),
-                                        QStringLiteral("home, earn, bare, dots, tick or particles."),
+                                        QStringLiteral("home, earn, settings, picker, gate, connected, bare, "
+                                                       "dots, tick, rain or particles."),
                                         QStringLiteral("mode"), QStringLiteral("home"));
     const QCommandLineOption secondsOption(QStringLiteral("seconds"), QStringLiteral("Measured seconds."),
                                            QStringLiteral("s"), QStringLiteral("10"));
@@ -162,10 +228,21 @@ int main(int argc, char* argv[])
     AppDelegate delegate;
     std::unique_ptr<ScreenshotHomeModel> frozenHome;
     std::unique_ptr<SettingsViewModel> frozenSettings;
+    std::unique_ptr<VersionPolicyServer> policyServer;
+    // A service already running on this data root is not the run's to stop.
+    const pid_t serviceBefore = runningVpnService();
+    if (mode == QLatin1String("gate")) {
+        policyServer = std::make_unique<VersionPolicyServer>();
+        if (!policyServer->error().isEmpty()) {
+            qCritical("bench_ui: %s", qPrintable(policyServer->error()));
+            return 1;
+        }
+    }
     if (parser.isSet(qmlOption)) {
         installDotMatrixFallback();
         engine.load(QUrl::fromLocalFile(parser.value(qmlOption)));
-    } else if (mode == QLatin1String("home") || mode == QLatin1String("earn")) {
+    } else if (mode == QLatin1String("home") || mode == QLatin1String("earn") || mode == QLatin1String("gate") ||
+               mode == QLatin1String("settings") || mode == QLatin1String("picker")) {
         installDotMatrixFallback();
         delegate.didFinishLaunching();
         if (parser.isSet(creditOption)) {
@@ -224,15 +301,59 @@ int main(int argc, char* argv[])
             firstFrame.compare_exchange_strong(none, monotonicSeconds());
         },
         Qt::DirectConnection);
-    // The earn-time screen opens over the home screen once the window has built it (after the first frame).
-    bool earnOpened = mode != QLatin1String("earn");
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
-        if (!earnOpened) {
-            if (auto* content = window->property("contentView").value<QObject*>()) {
-                earnOpened = true;
-                QMetaObject::invokeMethod(content, "openEarnTime");
-            }
+    // The measured seconds begin after the warm-up.
+    bool measureScheduled = false;
+    const auto scheduleMeasuring = [&] {
+        measureScheduled = true;
+        const int warmupMs = int(parser.value(warmupOption).toDouble() * 1000);
+        QTimer::singleShot(warmupMs, &app, [&] {
+            measuring = true;
+            rains = window->findChildren<MatrixRainEffect*>();
+            cpuStart = cpuSeconds();
+            QTimer::singleShot(int(parser.value(secondsOption).toDouble() * 1000), &app, [&] {
+                measuring = false;
+                report.insert(QStringLiteral("cpuSeconds"), cpuSeconds() - cpuStart);
+                report.insert(QStringLiteral("frames"), frames);
+                if (circleFrames > 0)
+                    report.insert(QStringLiteral("circlesPerFrame"), circleSum / circleFrames);
+                report.insert(QStringLiteral("peakRssKiB"), peakRssKiB());
+                if (parser.isSet(grabOption))
+                    window->grabWindow().save(parser.value(grabOption));
+                app.quit();
+            });
+        });
+    };
+    // The gate mode measures once the update gate has faded in over the home screen.
+    const auto gateIsIn = [&] {
+        auto* overlay = mode == QLatin1String("gate") ? window->property("updateOverlay").value<QObject*>() : nullptr;
+        return overlay && overlay->property("required").toBool() && overlay->property("opacity").toDouble() >= 1;
+    };
+    // The earn-time screen, the settings screen or the language picker opens over the home screen once
+    // the window has built it (after the first frame); the picker once the settings screen is there.
+    bool coverOpened = mode != QLatin1String("earn") && mode != QLatin1String("settings") &&
+                       mode != QLatin1String("picker");
+    const auto openCover = [&] {
+        auto* content = window->property("contentView").value<QObject*>();
+        if (!content)
+            return;
+        if (mode == QLatin1String("earn")) {
+            QMetaObject::invokeMethod(content, "openEarnTime");
+            coverOpened = true;
+            return;
         }
+        content->setProperty("showSettings", true);
+        auto* cover = content->property("settingsCover").value<QObject*>();
+        auto* settings = cover ? cover->property("item").value<QObject*>() : nullptr;
+        if (mode == QLatin1String("settings")) {
+            coverOpened = true;
+        } else if (settings) {
+            settings->setProperty("showLanguagePicker", true);
+            coverOpened = true;
+        }
+    };
+    QObject::connect(window, &QQuickWindow::frameSwapped, &app, [&] {
+        if (!coverOpened)
+            openCover();
         if (!report.contains(QStringLiteral("firstFrame"))) {
             report.insert(QStringLiteral("firstFrame"), firstFrame.load());
             if (parser.isSet(connectOption)) {
@@ -243,24 +364,19 @@ int main(int argc, char* argv[])
                         qCritical("bench_ui: cannot connect");
                 });
             }
-            const int warmupMs = int(parser.value(warmupOption).toDouble() * 1000);
-            QTimer::singleShot(warmupMs, &app, [&] {
-                measuring = true;
-                rains = window->findChildren<MatrixRainEffect*>();
-                cpuStart = cpuSeconds();
-                QTimer::singleShot(int(parser.value(secondsOption).toDouble() * 1000), &app, [&] {
-                    measuring = false;
-                    report.insert(QStringLiteral("cpuSeconds"), cpuSeconds() - cpuStart);
-                    report.insert(QStringLiteral("frames"), frames);
-                    if (circleFrames > 0)
-                        report.insert(QStringLiteral("circlesPerFrame"), circleSum / circleFrames);
-                    report.insert(QStringLiteral("peakRssKiB"), peakRssKiB());
-                    if (parser.isSet(grabOption))
-                        window->grabWindow().save(parser.value(grabOption));
-                    app.quit();
+            if (mode == QLatin1String("gate")) {
+                QTimer::singleShot(60000, &app, [&] {
+                    if (!measureScheduled) {
+                        qCritical("bench_ui: the update gate did not come up");
+                        app.exit(1);
+                    }
                 });
-            });
+            } else {
+                scheduleMeasuring();
+            }
         }
+        if (!measureScheduled && gateIsIn())
+            scheduleMeasuring();
         if (measuring) {
             ++frames;
             for (MatrixRainEffect* rain : rains) {
@@ -273,6 +389,8 @@ int main(int argc, char* argv[])
     });
 
     const int rc = app.exec();
+    if (parser.isSet(connectOption))
+        report.insert(QStringLiteral("connected"), stopWhatTheRunStarted(window, serviceBefore));
     QTextStream(stdout) << QJsonDocument(report).toJson(QJsonDocument::Compact) << Qt::endl;
     return rc;
 }

@@ -5,7 +5,9 @@
 #include "models/DotMatrixFont.h"
 #include "platform/AppLifecycle.h"
 #include "platform/BundleInfo.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/Deployment.h"
+#include "platform/LogText.h"
 #include "platform/Paths.h"
 #include "platform/SingleInstance.h"
 #include "platform/ads/AdOverlayPresenter.h"
@@ -28,7 +30,7 @@ constexpr int kHandOverTimeoutMs = 10000;
 
 void printError(const QString& line)
 {
-    std::fprintf(stderr, "BraskVPN: %s\n", qUtf8Printable(line));
+    std::fprintf(stderr, "BraskVPN: %s\n", qUtf8Printable(platform::logEscaped(line)));
 }
 
 void showAndRaise(QWindow* window)
@@ -109,5 +111,8 @@ int main(int argc, char* argv[])
 
     // Ads are shown on the window's full-screen layer from now on.
     platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());
-    return app->exec();
+    const int exitCode = app->exec();
+    // Settings writes still queued when the user quits are written before the process goes.
+    platform::DefaultsWriter::waitForAll();
+    return exitCode;
 }

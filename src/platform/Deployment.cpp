@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -51,24 +55,73 @@ Deployment Deployment::fromJson(const QJsonObject& o, const QString& sourcePath)
     return d;
 }
 
+namespace {
+
+// A deployment file is a few kilobytes; anything past this is not one.
+constexpr qint64 kMaxDeploymentBytes = 1 << 20;
+
+Deployment failed(const QString& file, const QString& error)
+{
+    Deployment d;
+    d.sourcePath = file;
+    d.error = error;
+    return d;
+}
+
+// Reads the file only when it is a regular file of a sane size, and returns why not otherwise (empty
+// when read). A FIFO or a device is never opened: a blocking open of a FIFO hangs until a writer comes.
+// The check after the non-blocking open catches a file swapped in after the first look.
+QString readDeploymentFile(const QString& file, QByteArray* bytes)
+{
+    const QByteArray name = QFile::encodeName(file);
+    const auto cannotRead = [&] {
+        return QStringLiteral("cannot read deployment file %1: %2").arg(file, qt_error_string(errno));
+    };
+    const auto refusal = [&](const struct stat& info) -> QString {
+        if (!S_ISREG(info.st_mode))
+            return QStringLiteral("deployment file %1 is not a regular file").arg(file);
+        if (info.st_size > kMaxDeploymentBytes)
+            return QStringLiteral("deployment file %1 is too large (%2 bytes, at most %3)")
+                .arg(file)
+                .arg(qint64(info.st_size))
+                .arg(kMaxDeploymentBytes);
+        return {};
+    };
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0)
+        return cannotRead();
+    if (QString error = refusal(info); !error.isEmpty())
+        return error;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return cannotRead();
+    QFile f;
+    f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (::fstat(fd, &info) != 0)
+        return cannotRead();
+    if (QString error = refusal(info); !error.isEmpty())
+        return error;
+    *bytes = f.read(kMaxDeploymentBytes + 1);
+    if (bytes->size() > kMaxDeploymentBytes)
+        return QStringLiteral("deployment file %1 is too large (more than %2 bytes)")
+            .arg(file)
+            .arg(kMaxDeploymentBytes);
+    return {};
+}
+
+} // namespace
+
 Deployment Deployment::load()
 {
     const QString file = path();
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Deployment d;
-        d.sourcePath = file;
-        d.error = QStringLiteral("cannot read deployment file %1: %2").arg(file, f.errorString());
-        return d;
-    }
+    QByteArray bytes;
+    if (const QString error = readDeploymentFile(file, &bytes); !error.isEmpty())
+        return failed(file, error);
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(f.read(1 << 20), &parseError);
-    if (!doc.isObject()) {
-        Deployment d;
-        d.sourcePath = file;
-        d.error = QStringLiteral("deployment file %1 is not a JSON object: %2").arg(file, parseError.errorString());
-        return d;
-    }
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (!doc.isObject())
+        return failed(
+            file, QStringLiteral("deployment file %1 is not a JSON object: %2").arg(file, parseError.errorString()));
     return fromJson(doc.object(), file);
 }
 

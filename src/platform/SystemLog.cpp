@@ -1,5 +1,7 @@
 #include "platform/SystemLog.h"
 
+#include "platform/LogText.h"
+
 #include <QMutex>
 #include <syslog.h>
 
@@ -14,8 +16,9 @@ QStringList& lines()
 }
 } // namespace
 
-void write(const QString& line)
+void write(const QString& text)
 {
+    const QString line = logEscaped(text);
     {
         QMutexLocker lock(&mutex);
         lines().append(line);

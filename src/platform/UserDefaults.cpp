@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/Paths.h"
 
 #include <QFile>
@@ -102,7 +103,10 @@ QVariant decode(const QJsonValue& json)
 
 } // namespace
 
-UserDefaults::UserDefaults(QString suiteName) : m_suiteName(std::move(suiteName)) {}
+UserDefaults::UserDefaults(QString suiteName, QString directory)
+    : m_suiteName(std::move(suiteName)), m_directory(std::move(directory))
+{
+}
 
 UserDefaults& UserDefaults::standard()
 {
@@ -117,7 +121,12 @@ std::unique_ptr<UserDefaults> UserDefaults::suite(const QString& suiteName)
     return std::make_unique<UserDefaults>(suiteName);
 }
 
-QString UserDefaults::filePath() const { return preferencesDir() + QLatin1Char('/') + m_suiteName + QStringLiteral(".json"); }
+QString UserDefaults::directory() const { return m_directory.isEmpty() ? preferencesDir() : m_directory; }
+
+QString UserDefaults::filePath() const
+{
+    return directory() + QLatin1Char('/') + m_suiteName + QStringLiteral(".json");
+}
 
 UserDefaults::Values UserDefaults::read() const
 {
@@ -158,7 +167,12 @@ UserDefaults::Values UserDefaults::read() const
     return values;
 }
 
-QVariant UserDefaults::object(const QString& key) const { return read().value(key); }
+QVariant UserDefaults::object(const QString& key) const
+{
+    if (auto pending = DefaultsWriter::pendingValue(filePath(), key))
+        return *pending;
+    return read().value(key);
+}
 
 bool UserDefaults::boolForKey(const QString& key) const
 {
@@ -199,10 +213,12 @@ std::optional<QString> UserDefaults::stringForKey(const QString& key) const
 
 bool UserDefaults::update(const std::function<void(Values&)>& change)
 {
-    const QString dir = preferencesDir();
+    const QString dir = directory();
+    const QString path = filePath();
+    // A value queued earlier must not land after this one.
+    DefaultsWriter::waitForFile(path);
     if (!Paths::ensurePrivateDir(dir))
         return false;
-    const QString path = filePath();
     FileLock lock(dir + QLatin1Char('/') + m_suiteName + QStringLiteral(".lock"));
     if (!lock.held())
         return false;
@@ -264,6 +280,19 @@ bool UserDefaults::setValues(const QVariantMap& values)
         stored.insert(it.key(), value);
     }
     return update([&](Values& current) { current.insert(stored); });
+}
+
+QFuture<bool> UserDefaults::setValueLater(const QString& key, const QVariant& value)
+{
+    const QVariant stored = normalized(value);
+    if (!stored.isValid())
+        return QtFuture::makeReadyFuture(false);
+    // The writer works on this suite's file as it is named now, wherever the data root moves later.
+    const QString name = m_suiteName;
+    const QString dir = directory();
+    return DefaultsWriter::enqueue(
+        {filePath()}, [name, dir, key, stored] { return UserDefaults(name, dir).setValue(key, stored); },
+        DefaultsWriter::Overlay{key, stored});
 }
 
 bool UserDefaults::removeObject(const QString& key)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -16,6 +17,8 @@ namespace platform {
 // extension both write the shared suite: every write is a locked read-modify-write of the whole file,
 // replaced atomically, and every read sees the other process's latest write. A corrupt file reads as
 // empty (reported once), is kept aside as <suite>.json.corrupt and is replaced by the next write.
+// setValueLater() leaves the disk to the defaults writer thread (DefaultsWriter): reads in this process
+// see the value at once, other processes once it is written.
 class UserDefaults {
 public:
     // The app's own suite.
@@ -23,8 +26,11 @@ public:
     // Another suite by name (e.g. the app group). nullptr when the suite cannot be opened.
     static std::unique_ptr<UserDefaults> suite(const QString& suiteName);
 
-    // The stored value (QMetaType Bool, LongLong, Double or QString), or an invalid QVariant.
+    // The value (QMetaType Bool, LongLong, Double or QString), or an invalid QVariant: a value this
+    // process queued for the key and whose write is not done yet, otherwise the stored one.
     QVariant object(const QString& key) const;
+    // What the file holds, leaving out writes still queued in this process.
+    QVariant storedObject(const QString& key) const { return read().value(key); }
     bool contains(const QString& key) const { return object(key).isValid(); }
     // Conversions as the phone's defaults do them: missing or unconvertible gives false / 0 / 0.0 / empty.
     bool boolForKey(const QString& key) const;
@@ -43,13 +49,20 @@ public:
     bool removeObject(const QString& key);
     // Writes several values in one step: another process sees all of them or none.
     bool setValues(const QVariantMap& values);
+    // Queues the write of one value and returns at once; it is written after every write queued
+    // before it. Until then object() returns the new value; when it fails, object() returns the stored
+    // one again. The future tells whether it was stored (false at once for an unsupported type).
+    QFuture<bool> setValueLater(const QString& key, const QVariant& value);
     // Writes are durable when they return; kept for callers that flush explicitly.
     bool synchronize() { return true; }
 
     QString suiteName() const { return m_suiteName; }
     QString filePath() const;
+    // The folder of the suite file: the one given, or <data root>/Preferences as it is now.
+    QString directory() const;
 
-    explicit UserDefaults(QString suiteName);
+    // A suite in `directory`, or in the data root's Preferences folder as it is at each access.
+    explicit UserDefaults(QString suiteName, QString directory = {});
 
     static QString standardSuiteName() { return QStringLiteral("com.veltrano.BraskVPN"); }
 
@@ -59,6 +72,7 @@ private:
     bool update(const std::function<void(Values&)>& change);
 
     QString m_suiteName;
+    QString m_directory;
     mutable QMutex m_mutex;
     // The parsed form of the last bytes read: the file is read on every access (another process may
     // have replaced it) but parsed again only when its bytes changed.

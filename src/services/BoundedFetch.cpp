@@ -102,8 +102,9 @@ void BoundedFetch::start(const Request& request)
 
     CURL* e = t->easy;
     curl_easy_setopt(e, CURLOPT_URL, t->url.constData());
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    const char* protocols = request.allowPlainHttp ? "http,https" : "https";
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, protocols);
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -111,7 +112,8 @@ void BoundedFetch::start(const Request& request)
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, long(request.deadlineMs));
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, t->userAgent.constData());
+    if (!t->userAgent.isEmpty())
+        curl_easy_setopt(e, CURLOPT_USERAGENT, t->userAgent.constData());
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(request.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
     curl_easy_setopt(e, CURLOPT_HEADERDATA, t);

@@ -7,10 +7,11 @@
 #include <atomic>
 #include <thread>
 
-// One HTTPS GET whose cost is bounded whatever the server does: one deadline over the whole exchange
-// (connect, TLS, headers, body; it never restarts on a byte), a cap on the bytes of every header line
-// received (status lines of interim and redirect answers included) and a cap on the body. Qt's network
-// stack can bound neither the header size nor the exchange as a whole, so this runs libcurl on a worker
+// One HTTPS (or, when asked for, plain HTTP) GET whose cost is bounded whatever the server does: one
+// deadline over the whole exchange (connect, TLS, headers, body; it never restarts on a byte), a cap on
+// the bytes of every header line received (status lines of interim and redirect answers included) and a
+// cap on the body. Qt's network stack can bound neither the header size nor the exchange as a whole, and
+// its HTTP thread reads a body ahead of any cap its reader applies, so this runs libcurl on a worker
 // thread; `finished` is emitted on the thread that made the object. Destroying the object, or cancel(),
 // stops the exchange at once.
 class BoundedFetch : public QObject {
@@ -19,7 +20,8 @@ class BoundedFetch : public QObject {
 public:
     struct Request {
         QUrl url;
-        QByteArray userAgent;
+        QByteArray userAgent; // none sent when empty
+        bool allowPlainHttp = false; // http:// as well as https://, also for redirects
         QString extraCaFile; // PEM authorities trusted in addition to the system's
         int deadlineMs = 8000;
         qint64 maxHeaderBytes = 16 * 1024;

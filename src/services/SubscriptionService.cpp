@@ -3,19 +3,18 @@
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
 #include "platform/JsonSerialization.h"
+#include "platform/LogText.h"
+#include "services/BoundedFetch.h"
 #include "services/CompletionOrder.h"
 #include "services/RelayStatus.h"
 
-#include <QCoro/QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLoggingCategory>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
-#include <QTimer>
 #include <QUrl>
 #include <limits>
+#include <memory>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcRelays, "braskvpn.relays")
@@ -53,25 +52,6 @@ ServerModel builtInServer(const QString& name, const QString& relayAddress,
     return ServerModel(std::move(c));
 }
 
-// Reply of one probe, deleted with the probe whatever way it ends.
-struct ReplyDeleter {
-    void operator()(QNetworkReply* reply) const {
-        if (!reply)
-            return;
-        reply->disconnect(); // its handlers refer to the probe's own state
-        reply->abort();
-        reply->deleteLater();
-    }
-};
-
-// An HTTP answer arrived: no error, or an HTTP error status (4xx, 5xx), whose body is still used.
-// Connection, proxy, redirect and protocol failures are not answers.
-bool isHttpAnswer(QNetworkReply::NetworkError error) {
-    return error == QNetworkReply::NoError ||
-           (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError) ||
-           (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError);
-}
-
 } // namespace
 
 SubscriptionService& SubscriptionService::shared() {
@@ -82,7 +62,7 @@ SubscriptionService& SubscriptionService::shared() {
 SubscriptionService::SubscriptionService(platform::Deployment deployment)
     : m_deployment(std::move(deployment)) {
     if (!m_deployment.isValid())
-        qCWarning(lcRelays).noquote() << m_deployment.error;
+        qCWarning(lcRelays).noquote() << platform::logEscaped(m_deployment.error);
     const QString& a = m_deployment.relayHostA;
     const QString& b = m_deployment.relayHostB;
     m_relayOptions.insert(kNetherlands, {relayOption(a, kNetherlandsTunnelPort, kNetherlandsStatusPort),
@@ -152,58 +132,29 @@ void SubscriptionService::writeServersFile(const QList<ServerModel>& servers) {
         qCDebug(lcRelays) << "servers.json was not written";
 }
 
-QNetworkAccessManager& SubscriptionService::network() {
-    if (!m_network) {
-        m_network = std::make_unique<QNetworkAccessManager>();
-        // Relay status is always read from the relay itself.
-        m_network->setCache(nullptr);
-    }
-    return *m_network;
-}
-
 QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint) {
     const QUrl url(statusEndpoint, QUrl::StrictMode);
     if (!url.isValid() || url.isRelative() || url.host().isEmpty())
         co_return kFailedLoad;
 
-    QNetworkRequest request(url);
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(network().get(request));
+    // The status endpoints are plain HTTP, so anyone on the way may answer: the fetch bounds the whole
+    // probe (connecting, waiting and reading) by one deadline, and what it reads by the caps, before
+    // anything is buffered. Any cache on the way is asked for a fresh answer.
+    BoundedFetch::Request request;
+    request.url = url;
+    request.allowPlainHttp = true;
+    request.deadlineMs = kProbeTimeoutMs;
+    request.maxHeaderBytes = kMaxStatusHeaderBytes;
+    request.maxBodyBytes = kMaxStatusBodyBytes;
+    std::unique_ptr<BoundedFetch, void (*)(BoundedFetch*)> fetch(new BoundedFetch,
+                                                                 [](BoundedFetch* f) { f->deleteLater(); });
+    fetch->start(request);
+    co_await qCoro(fetch.get(), &BoundedFetch::finished);
 
-    // One precise deadline bounds the whole probe: connecting, waiting and reading. A relay that trickles
-    // its answer fails at the same moment as one that never answers. (The network layer's own transfer
-    // timeout restarts with every byte and runs on a coarse timer that fires up to 5% early or late.)
-    bool failed = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    deadline.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [&failed, r = reply.get()] {
-        failed = true;
-        r->abort();
-    });
-    deadline.start(kProbeTimeoutMs);
-
-    QByteArray body;
-    const auto take = [&failed, &body, r = reply.get()] {
-        if (failed || !r->isOpen())
-            return;
-        body.append(r->read(kMaxStatusBodyBytes + 1 - body.size()));
-        if (body.size() > kMaxStatusBodyBytes) {
-            failed = true;
-            r->abort();
-        }
-    };
-    QObject::connect(reply.get(), &QIODevice::readyRead, reply.get(), take);
-
-    if (!reply->isFinished())
-        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(kProbeTimeoutMs + 1000));
-    deadline.stop();
-    take();
-
-    if (failed || !reply->isFinished() || !isHttpAnswer(reply->error()))
+    // Any HTTP answer counts, whatever its status; only its body is read.
+    if (fetch->outcome() != BoundedFetch::Outcome::Answered)
         co_return kFailedLoad;
-    const auto status = RelayStatus::decode(body);
+    const auto status = RelayStatus::decode(fetch->body());
     co_return status ? status->load : kFailedLoad;
 }
 

@@ -7,10 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
-#include <memory>
 #include <optional>
-
-class QNetworkAccessManager;
 
 // One way to reach a server location: the relay's tunnel endpoint and the URL of its load report.
 struct RelayOption {
@@ -56,6 +53,7 @@ public:
     // Bounds of one relay status probe.
     static constexpr int kProbeTimeoutMs = 2000;
     static constexpr qint64 kMaxStatusBodyBytes = 8 * 1024;
+    static constexpr qint64 kMaxStatusHeaderBytes = 16 * 1024; // every header line, the status line included
     // What a failed probe counts as.
     static constexpr double kFailedLoad = 100.0;
 
@@ -64,9 +62,6 @@ protected:
     QCoro::Task<double> relayLoad(QString statusEndpoint);
 
 private:
-    QNetworkAccessManager& network();
-
     platform::Deployment m_deployment;
     QMap<QString, QList<RelayOption>> m_relayOptions;
-    std::unique_ptr<QNetworkAccessManager> m_network;
 };

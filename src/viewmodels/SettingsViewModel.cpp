@@ -1,8 +1,10 @@
 #include "viewmodels/SettingsViewModel.h"
 
 #include "platform/AppGroupContainer.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/UserDefaults.h"
 
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QVariant>
 
@@ -19,15 +21,13 @@ const QString kDNSKey = QStringLiteral("selectedDNS");
 platform::UserDefaults& standard() { return platform::UserDefaults::standard(); }
 
 // A stored value of another type reads as the default, as a typed settings binding does.
-QString readString(const QString& key, const QString& fallback)
+QString stringSetting(const QVariant& value, const QString& fallback)
 {
-    const QVariant value = standard().object(key);
     return value.typeId() == QMetaType::QString ? value.toString() : fallback;
 }
 
-bool readBool(const QString& key, bool fallback)
+bool boolSetting(const QVariant& value, bool fallback)
 {
-    const QVariant value = standard().object(key);
     switch (value.typeId()) {
     case QMetaType::Bool: return value.toBool();
     case QMetaType::LongLong:
@@ -36,15 +36,29 @@ bool readBool(const QString& key, bool fallback)
     }
 }
 
-// Stores the value and tells observers when what a read returns has changed.
+QString readString(const QString& key, const QString& fallback) { return stringSetting(standard().object(key), fallback); }
+bool readBool(const QString& key, bool fallback) { return boolSetting(standard().object(key), fallback); }
+
+// Stores the value: reads return it at once and observers hear of the change at once, while the file
+// is written off the GUI thread. A write the store refuses is taken back: the setting reads as stored
+// again and observers hear of that too, so a switch bound to it flips back.
 template <typename T, typename Read, typename Signal>
 void write(SettingsViewModel* model, const QString& key, const T& value, Read read, Signal changed)
 {
     const T before = (model->*read)();
-    if (!standard().setValue(key, QVariant::fromValue(value)))
-        qCWarning(lcSettings) << "could not store setting" << key;
+    const QFuture<bool> stored = standard().setValueLater(key, QVariant::fromValue(value));
     if ((model->*read)() != before)
         emit(model->*changed)();
+    auto* watcher = new QFutureWatcher<bool>(model);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, model, [=] {
+        watcher->deleteLater();
+        if (watcher->result())
+            return;
+        qCWarning(lcSettings) << "could not store setting" << key << "(it keeps its stored value)";
+        if ((model->*read)() != value)
+            emit(model->*changed)();
+    });
+    watcher->setFuture(stored);
 }
 
 } // namespace
@@ -88,7 +102,19 @@ void SettingsViewModel::syncToSharedDefaults() const
     const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
     if (!shared)
         return;
-    shared->setString(kDNSKey, selectedDNSRaw());
-    shared->setBool(kBypassKey, bypassRussianSites());
-    shared->setBool(kKillSwitchKey, killSwitch());
+    // The copy runs on the defaults writer after every settings write queued before it, and reads the
+    // standard file then: it copies what was stored, never a value whose write may still fail.
+    const QString standardName = standard().suiteName();
+    const QString standardDir = standard().directory();
+    const QString sharedName = shared->suiteName();
+    const QString sharedDir = shared->directory();
+    platform::DefaultsWriter::enqueue({shared->filePath()}, [=] {
+        const platform::UserDefaults stored(standardName, standardDir);
+        platform::UserDefaults mirror(sharedName, sharedDir);
+        const bool dns =
+            mirror.setString(kDNSKey, stringSetting(stored.storedObject(kDNSKey), QStringLiteral("cloudflare")));
+        const bool bypass = mirror.setBool(kBypassKey, boolSetting(stored.storedObject(kBypassKey), true));
+        const bool killSwitch = mirror.setBool(kKillSwitchKey, boolSetting(stored.storedObject(kKillSwitchKey), false));
+        return dns && bypass && killSwitch;
+    });
 }

@@ -5,10 +5,12 @@
 #include <QtQml/qqmlregistration.h>
 
 // The user's persisted settings. Every property reads the app's standard defaults on each access (another
-// instance or process may have changed them) and falls back to its default without storing it; a write
-// is stored at once. Three settings are for the tunnel extension, which reads them from the app group's
-// defaults: syncToSharedDefaults() copies them there and is called once on construction and by every
-// screen right after it changes one of them.
+// instance or process may have changed them) and falls back to its default without storing it. A write
+// reads back and notifies at once while the defaults writer thread stores it in order with every other
+// queued write; should the store refuse it, the property reads the stored value again and notifies, so
+// no screen shows a value that was not stored. Three settings are for the tunnel extension, which reads
+// them from the app group's defaults: syncToSharedDefaults() copies them there and is called once on
+// construction and by every screen right after it changes one of them.
 class SettingsViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,8 +37,9 @@ public:
     QString selectedDNSRaw() const;
     void setSelectedDNSRaw(const QString& value);
 
-    // Copies "selectedDNS", "bypassRussianSites" and "killSwitch", as stored now, into the app group's
-    // defaults. Opens the suite afresh each time; does nothing when it cannot be opened.
+    // Copies "selectedDNS", "bypassRussianSites" and "killSwitch" into the app group's defaults, as they
+    // are stored once the writes queued before it are done. Opens the suite afresh each time; does
+    // nothing when it cannot be opened.
     Q_INVOKABLE void syncToSharedDefaults() const;
 
 signals:

@@ -46,6 +46,23 @@ QMap<QString, QByteArray> snapshot()
     return files;
 }
 
+// Whether every thread of the process is stopped (state T in /proc/<pid>/task/*/stat).
+bool isStopped(qint64 pid)
+{
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads) {
+        QFile stat(tasks + QLatin1Char('/') + thread + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue; // a thread that ended
+        const QByteArray line = stat.readAll();
+        const qsizetype state = line.lastIndexOf(')') + 2; // after "pid (comm) "
+        if (state < 2 || state >= line.size() || line.at(state) != 'T')
+            return false;
+    }
+    return !threads.isEmpty();
+}
+
 // The process id the lock file names (its first line).
 qint64 lockHolder()
 {
@@ -149,6 +166,9 @@ private slots:
 
         // With the first one frozen nothing else can write in the root: whatever changes is the second's.
         QVERIFY(::kill(pid_t(first->processId()), SIGSTOP) == 0);
+        // The stop lands a moment after kill() returns, and the app writes its defaults from a thread of
+        // their own: take the snapshot once every thread of it has stopped.
+        QTRY_VERIFY_WITH_TIMEOUT(isStopped(first->processId()), kStartTimeoutMs);
         const auto before = snapshot();
         QProcess* waiting = launch();
         QVERIFY(waiting);

@@ -126,6 +126,38 @@ private slots:
         QCOMPARE(defaults->doubleForKey(QStringLiteral("tunnelActiveTimestamp")), 0.0);
         QVERIFY(!tunnelLog().contains(kPsk));
     }
+
+    // A mirrored value is outside input: whatever it holds, the "up" report stays one line.
+    void upLineEscapesTheMirroredValues_data() {
+        QTest::addColumn<QString>("dns");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::newRow("forged line") << QStringLiteral("adguard\n2031-01-01T00:00:00.000Z [1] stopped")
+                                     << QByteArray("dns adguard\\n2031-01-01T00:00:00.000Z [1] stopped, kill");
+        QTest::newRow("carriage return and escape")
+            << QStringLiteral("quad9\r\x1b[2Kstopped") << QByteArray("dns quad9\\r\\x1b[2Kstopped, kill");
+    }
+    void upLineEscapesTheMirroredValues() {
+        QFETCH(QString, dns);
+        QFETCH(QByteArray, shown);
+        TestRoot root;
+        VpnProcessGuard processes(root.path());
+        writeInContainer(QStringLiteral("config.json"), kGoodConfig);
+        auto shared = platform::UserDefaults::suite(platform::kAppGroup);
+        QVERIFY(shared && shared->setString(QStringLiteral("selectedDNS"), dns));
+        QProcess tunnel;
+        tunnel.start(program(), {QStringLiteral("--provider-configuration"),
+                                 QString::fromUtf8(providerConfiguration("config.json"))});
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += tunnel.readAllStandardOutput()).contains("connected"), 10000);
+        tunnel.terminate();
+        QVERIFY(tunnel.waitForFinished(10000));
+
+        const QList<QByteArray> lines = tunnelLog().trimmed().split('\n');
+        QCOMPARE(lines.size(), 2); // "up" and "stopped", nothing between them
+        QVERIFY2(lines.at(0).contains("] up: relay ") && lines.at(0).contains(shown), lines.at(0).constData());
+        QVERIFY2(lines.at(1).endsWith("] stopped"), lines.at(1).constData());
+        QVERIFY(!tunnelLog().contains('\r') && !tunnelLog().contains('\x1b'));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestTunnelExtension)

@@ -4,6 +4,9 @@
 //   braskvpn_defaults_peer write <prefix> <count>
 //       waits for a line on stdin (so concurrent writers start together), then writes <prefix><i> = i
 //       for i in [0, count), one write each; exits 1 when any write fails
+//   braskvpn_defaults_peer queue <prefix> <count>
+//       queues the same writes for the defaults writer thread and returns from main at once: what is
+//       still queued must be written before the process ends
 // BRASKVPN_ROOT from the environment selects the store.
 #include "platform/AppGroupContainer.h"
 #include "platform/UserDefaults.h"
@@ -46,6 +49,16 @@ int writeKeys(const QString& prefix, qint64 count)
     return 0;
 }
 
+int queueKeys(const QString& prefix, qint64 count)
+{
+    const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
+    if (!shared || count <= 0)
+        return 2;
+    for (qint64 i = 0; i < count; ++i)
+        shared->setValueLater(prefix + QString::number(i), i);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -56,6 +69,8 @@ int main(int argc, char** argv)
         return readMirror();
     if (args.size() == 4 && args[1] == QLatin1String("write"))
         return writeKeys(args[2], args[3].toLongLong());
-    std::fprintf(stderr, "usage: braskvpn_defaults_peer read | write <prefix> <count>\n");
+    if (args.size() == 4 && args[1] == QLatin1String("queue"))
+        return queueKeys(args[2], args[3].toLongLong());
+    std::fprintf(stderr, "usage: braskvpn_defaults_peer read | write <prefix> <count> | queue <prefix> <count>\n");
     return 2;
 }

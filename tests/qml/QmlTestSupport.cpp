@@ -1,14 +1,19 @@
 #include "QmlTestSupport.h"
 
+#include "AmbientClock.h"
 #include "TestRoot.h"
 #include "VersionServer.h"
 
+#include "platform/DefaultsWriter.h"
 #include "platform/Feedback.h"
+#include "platform/UserDefaults.h"
 #include "platform/ads/AdOverlayPresenter.h"
 #include "platform/ads/AdSdk.h"
 #include "services/TimeManager.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -52,6 +57,47 @@ void QmlTestSupport::keyClick(QObject* window, int key, int modifiers)
 {
     if (auto* target = qobject_cast<QWindow*>(window))
         QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+}
+
+QStringList QmlTestSupport::runningAnimations(QObject* root) const
+{
+    QStringList found;
+    if (!root)
+        return found;
+    for (QObject* object : root->findChildren<QObject*>()) {
+        if (!object->inherits("QQuickAbstractAnimation") || !object->property("running").toBool())
+            continue;
+        const bool endless = object->property("loops").toInt() < 0;
+        found.append(QString::fromLatin1(object->metaObject()->className()) +
+                     (endless ? QStringLiteral(" (endless)") : QString()));
+    }
+    return found;
+}
+
+QStringList QmlTestSupport::layeredItems(QObject* root) const
+{
+    QStringList found;
+    if (!root)
+        return found;
+    QList<QObject*> objects = root->findChildren<QObject*>();
+    objects.prepend(root);
+    for (QObject* object : objects) {
+        auto* item = qobject_cast<QQuickItem*>(object);
+        if (!item)
+            continue;
+        const auto* layer = item->property("layer").value<QObject*>();
+        const bool layered = layer && layer->property("enabled").toBool();
+        if (layered || item->inherits("QQuickShaderEffect") || item->inherits("QQuickShaderEffectSource"))
+            found.append(QString::fromLatin1(item->metaObject()->className()) + QLatin1Char(' ') +
+                         item->objectName());
+    }
+    return found;
+}
+
+void QmlTestSupport::stepAmbientClock(int count)
+{
+    for (int i = 0; i < count; ++i)
+        AmbientClock::shared().step();
 }
 
 void QmlTestSupport::setCredit(double seconds)
@@ -221,8 +267,19 @@ int QmlTestSupport::adsToday() const
     return int(TimeManager::shared().dailyAdCount());
 }
 
+bool QmlTestSupport::refuseSettingsWrites(bool refuse)
+{
+    // A folder where the store's lock file belongs: nothing can open it for the write.
+    QString lock = platform::UserDefaults::standard().filePath();
+    lock.replace(lock.size() - 5, 5, QStringLiteral(".lock")); // <suite>.json -> <suite>.lock
+    QFile::remove(lock);
+    return refuse ? QDir().mkpath(lock) : QDir(lock).removeRecursively() || !QFileInfo::exists(lock);
+}
+
 QVariantMap QmlTestSupport::readSharedMirror() const
 {
+    // The tunnel's side sees the settings once the writer thread has written them.
+    platform::DefaultsWriter::waitForAll();
     QProcess peer;
     peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),

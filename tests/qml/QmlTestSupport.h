@@ -31,9 +31,20 @@ public:
     // A key press and release sent to `window` (keyClick() of a TestCase only reaches its own window).
     Q_INVOKABLE void keyClick(QObject* window, int key, int modifiers = 0);
 
+    // What keeps a screen rendering: the running QML animations under `root` (their class names, an
+    // endless one marked "(endless)"), and the items under it drawn through an offscreen layer or a
+    // shader effect, which render again at every frame they change in.
+    Q_INVOKABLE QStringList runningAnimations(QObject* root) const;
+    Q_INVOKABLE QStringList layeredItems(QObject* root) const;
+    // `count` steps of the shared ambient clock, taken at once.
+    Q_INVOKABLE void stepAmbientClock(int count);
+
     // The settings mirror in the app group's defaults as a second process (the tunnel's side) reads it:
     // selectedDNS, bypassRussianSites, killSwitch, and autoConnect / selectedLanguage (null, never mirrored).
     Q_INVOKABLE QVariantMap readSharedMirror() const;
+    // While refused, every write of the app's own settings store fails (its lock cannot be taken);
+    // reads go on as before.
+    Q_INVOKABLE bool refuseSettingsWrites(bool refuse);
 
     // Sets the connection-time credit in the process-wide credit store.
     Q_INVOKABLE void setCredit(double seconds);

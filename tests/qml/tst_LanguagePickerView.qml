@@ -144,6 +144,97 @@ TestCase {
         compare(checked(picker), ["kazakh"]);
     }
 
+    // The last row comes in 0.69 s after opening: until then it takes neither a tap nor the focus.
+    function test_hiddenRowTakesNoInput_data() {
+        return [
+            { tag: "tap", act: (r) => mouseClick(r) },
+            { tag: "keyboard", act: (r) => { r.forceActiveFocus(); keyClick(Qt.Key_Space); } }
+        ];
+    }
+    function test_hiddenRowTakesNoInput(data) {
+        const picker = makePicker();
+        picker.forceActiveFocus();
+        const r = row(picker, "indonesian");
+        // At the end of the list, once it is laid out.
+        waitForRendering(picker);
+        picker.scroller.contentY = picker.scroller.contentHeight - picker.scroller.height;
+        verify(!r.appeared);
+        data.act(r);
+        verify(!r.activeFocus);
+        compare(model.selectedLanguageRaw, "english");
+        compare(TestSupport.feedbackEvents(), []);
+        verify(!picker.closeTimer.running);
+        tryCompare(r, "appeared", true);
+        data.act(r);
+        compare(model.selectedLanguageRaw, "indonesian");
+    }
+
+    // Whether the whole row shows between the top and the bottom of the list.
+    function inView(picker, r) {
+        const top = r.mapToItem(picker.scroller, 0, 0).y;
+        return top >= -0.5 && top + r.height <= picker.scroller.height + 0.5;
+    }
+
+    // The current language is in view at opening, wherever it is in the list; opened from the keyboard,
+    // its row takes the focus once it has come in.
+    function test_opensAtTheCurrentLanguage_data() {
+        return [
+            { tag: "last row", raw: "indonesian", keyboard: false },
+            { tag: "last row, keyboard", raw: "indonesian", keyboard: true },
+            { tag: "middle, keyboard", raw: "english", keyboard: true },
+            { tag: "first row", raw: "russian", keyboard: false },
+            { tag: "names nothing, keyboard", raw: "klingon", current: "english", keyboard: true }
+        ];
+    }
+    function test_opensAtTheCurrentLanguage(data) {
+        model.selectedLanguageRaw = data.raw;
+        const picker = createTemporaryObject(pickerComponent, testCase,
+                                             { settingsViewModel: model, focusCurrentRow: data.keyboard });
+        picker.forceActiveFocus();
+        const current = row(picker, data.current || data.raw);
+        tryVerify(() => inView(picker, current), 5000, "the current row is in view");
+        tryCompare(current, "appeared", true);
+        if (data.keyboard)
+            tryVerify(() => current.activeFocus, 5000, "the current row has the focus");
+        else
+            verify(!current.activeFocus);
+        // Only looked at, nothing chosen.
+        compare(model.selectedLanguageRaw, data.raw);
+        compare(TestSupport.feedbackEvents(), []);
+    }
+
+    // Up and Down move the focus from row to row, across the sections, and choose nothing.
+    function test_arrowsMoveTheFocus() {
+        const picker = makePicker();
+        picker.forceActiveFocus();
+        tryCompare(row(picker, "indonesian"), "appeared", true);
+        // From outside the rows: to the current language.
+        picker.closeButton.forceActiveFocus();
+        keyClick(Qt.Key_Down);
+        verify(row(picker, "english").activeFocus);
+        keyClick(Qt.Key_Up);
+        verify(row(picker, "moldovan").activeFocus);
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Down);
+        verify(row(picker, "german").activeFocus);
+        for (let i = 0; i < 12; ++i)
+            keyClick(Qt.Key_Down);
+        // It stops at the last row, which has scrolled into view.
+        verify(row(picker, "indonesian").activeFocus);
+        verify(inView(picker, row(picker, "indonesian")));
+        for (let i = 0; i < 30; ++i)
+            keyClick(Qt.Key_Up);
+        verify(row(picker, "russian").activeFocus);
+        verify(inView(picker, row(picker, "russian")));
+        compare(model.selectedLanguageRaw, "english");
+        compare(TestSupport.feedbackEvents(), []);
+        verify(!picker.closeTimer.running);
+        // Space on the row in focus chooses it.
+        keyClick(Qt.Key_Down);
+        keyClick(Qt.Key_Space);
+        compare(model.selectedLanguageRaw, "ukrainian");
+    }
+
     function test_closeButtonClosesAtOnceWithoutHaptic() {
         const picker = makePicker();
         mouseClick(picker.closeButton);
@@ -155,6 +246,7 @@ TestCase {
     function test_keyboardAndAccessibility() {
         const picker = makePicker();
         picker.forceActiveFocus();
+        tryCompare(row(picker, "russian"), "appeared", true);
         keyClick(Qt.Key_Tab);
         verify(picker.closeButton.activeFocus);
         keyClick(Qt.Key_Tab);
@@ -163,6 +255,7 @@ TestCase {
         verify(row(picker, "english").Accessible.selected);
         verify(!row(picker, "russian").Accessible.selected);
         // Focus far down the list scrolls it into view.
+        tryCompare(row(picker, "indonesian"), "appeared", true);
         row(picker, "indonesian").forceActiveFocus();
         verify(picker.scroller.contentY > 0);
         keyClick(Qt.Key_Space);

@@ -188,6 +188,28 @@ TestCase {
         tryCompare(second, "sectionAppeared", [true, true, true, true]);
     }
 
+    // The DNS section comes in 0.16 s after opening: until then its cards take neither a tap nor the
+    // keyboard focus, so nothing invisible is chosen.
+    function test_hiddenSectionTakesNoInput_data() {
+        return [
+            { tag: "tap", index: 1, raw: "google", act: (card) => mouseClick(card) },
+            { tag: "keyboard", index: 2, raw: "quad9", act: (card) => { card.forceActiveFocus(); keyClick(Qt.Key_Return); } }
+        ];
+    }
+    function test_hiddenSectionTakesNoInput(data) {
+        const view = createTemporaryObject(viewComponent, testCase, { settingsViewModel: model });
+        view.forceActiveFocus();
+        const card = view.dnsCards.itemAt(data.index);
+        verify(!view.sectionAppeared[2]);
+        data.act(card);
+        verify(!card.activeFocus);
+        compare(model.selectedDNSRaw, "cloudflare");
+        compare(TestSupport.feedbackEvents(), []);
+        tryVerify(() => view.sectionAppeared[2]);
+        data.act(card);
+        compare(model.selectedDNSRaw, data.raw);
+    }
+
     function test_keyboard() {
         const view = makeView();
         verify(view.activeFocus);
@@ -222,6 +244,56 @@ TestCase {
         verify(view.languageButton.activeFocus);
         keyClick(Qt.Key_Escape);
         compare(view.dismissals, 1);
+    }
+
+    // Wheel turns past either end of the picker's list stay on the picker: the settings list under it
+    // does not move. Closed, the picker hands the focus back to the language row, in view.
+    function test_wheelStaysOnThePicker_data() {
+        return [
+            { tag: "past the end", listY: 0, delta: -120 },
+            { tag: "past the top", listY: 200, delta: 120 }
+        ];
+    }
+    function test_wheelStaysOnThePicker(data) {
+        const view = makeView();
+        mouseClick(view.languageButton);
+        tryVerify(() => view.pickerLoader.item !== null && view.pickerLoader.presented === 1);
+        view.scroller.contentY = data.listY;
+        const list = view.pickerLoader.item.scroller;
+        for (let i = 0; i < 60; ++i)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, data.delta);
+        tryVerify(() => data.delta < 0 ? list.atYEnd : list.atYBeginning);
+        for (let i = 0; i < 10; ++i)
+            mouseWheel(list, list.width / 2, list.height / 2, 0, data.delta);
+        // A wheel turn flicks: wait for both lists to come to rest.
+        tryVerify(() => !list.moving && !view.scroller.moving);
+        compare(view.scroller.contentY, data.listY);
+        mouseClick(view.pickerLoader.item.closeButton);
+        tryVerify(() => view.pickerLoader.item === null);
+        verify(view.languageButton.activeFocus);
+        const top = view.languageButton.mapToItem(view.scroller, 0, 0).y;
+        verify(top >= 0 && top + view.languageButton.height <= view.scroller.height, top);
+        // From the top of the list the title stays shown.
+        if (data.listY === 0)
+            compare(view.scroller.contentY, 0);
+    }
+
+    // Opened from the keyboard, the picker hands the focus to the current language.
+    function test_pickerFromTheKeyboardFocusesTheCurrentLanguage() {
+        model.selectedLanguageRaw = "german";
+        const view = makeView();
+        view.languageButton.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        tryVerify(() => view.pickerLoader.item !== null);
+        const picker = view.pickerLoader.item;
+        const german = picker.sections.itemAt(1).rows.itemAt(1);
+        compare(german.language.rawValue, "german");
+        tryVerify(() => german.activeFocus, 5000, "the current row has the focus");
+        const french = picker.sections.itemAt(1).rows.itemAt(2);
+        tryCompare(french, "appeared", true);
+        keyClick(Qt.Key_Down);
+        verify(french.activeFocus);
+        compare(model.selectedLanguageRaw, "german");
     }
 
     function test_accessibility() {

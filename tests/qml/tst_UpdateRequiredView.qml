@@ -100,4 +100,28 @@ TestCase {
             verify(node.role !== Accessible.Button || node.object === button, "a second control");
         verify(!tree.some(n => n.object && n.object.columnCount !== undefined), "the rain is exposed");
     }
+
+    // Once the entrance has played, no animation of the gate runs on: its endless motion (the glow, the
+    // arrow, the scan line) steps with the shared ambient clock, and its soft shadows are textures made
+    // once, never a layer or a shader effect that renders again at every frame.
+    function test_endlessMotionStepsOnTheAmbientClock() {
+        const root = createTemporaryObject(screenComponent, testCase);
+        const screen = root.screen;
+        compare(TestSupport.layeredItems(screen), []);
+        tryVerify(() => TestSupport.runningAnimations(screen).length === 0, 5000, "an animation runs on");
+
+        // Three steps of the clock move the scan line a tenth of its 4.5 s sweep, and move the glow and
+        // the arrow on too.
+        tryVerify(() => screen.scanLine > -200); // the sweep begins a second in
+        const sweep = screen.height + 300;
+        const line = screen.scanLine;
+        const glow = screen.glowLevel;
+        const arrow = screen.arrowLevel;
+        TestSupport.stepAmbientClock(3);
+        const moved = (screen.scanLine - line + sweep) % sweep;
+        fuzzyCompare(moved, sweep * 3 / (30 * 4.5), 0.01);
+        verify(screen.glowLevel !== glow);
+        verify(screen.arrowLevel !== arrow);
+        compare(TestSupport.runningAnimations(screen), []);
+    }
 }

@@ -7,6 +7,7 @@
 #include "VpnProcesses.h"
 
 #include "models/DotMatrixFont.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/ads/AdOverlayPresenter.h"
 
 #include <QQmlEngine>
@@ -47,6 +48,7 @@ public slots:
         // The scene's models start the VPN service of this root; it must not outlive the test.
         if (m_root)
             VpnProcesses::killAll(m_root->path());
+        platform::DefaultsWriter::waitForAll();
         m_root.reset();
     }
 

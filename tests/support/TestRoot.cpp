@@ -1,5 +1,7 @@
 #include "TestRoot.h"
 
+#include "platform/DefaultsWriter.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -26,6 +28,8 @@ TestRoot::TestRoot(int pathLength)
 
 TestRoot::~TestRoot()
 {
+    // Queued defaults writes land in this root, not in one that is already gone.
+    platform::DefaultsWriter::waitForAll();
     if (m_hadRoot)
         qputenv("BRASKVPN_ROOT", m_previousRoot);
     else

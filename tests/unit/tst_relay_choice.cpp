@@ -1,6 +1,8 @@
 #include "LoopbackBlock.h"
+#include "OnOwnThread.h"
 #include "RelayFixture.h"
 #include "TestRoot.h"
+#include "VersionServer.h"
 #include "platform/Deployment.h"
 #include "services/RelayStatus.h"
 #include "services/SubscriptionService.h"
@@ -12,7 +14,7 @@ using Mode = RelayFixture::Mode;
 using Status = RelayFixture::Status;
 
 // This file's loopback relays (chosen in initTestCase): two served by the in-process fixture, one with
-// nothing listening, two served by the relay-fixture program.
+// nothing listening, two served by the relay-fixture program, and host 30 for hostile relays.
 static LoopbackBlock s_block(104);
 static QHostAddress s_relay1, s_relay2;
 static QString s_nobody, s_programRelayA, s_programRelayB;
@@ -136,6 +138,38 @@ private slots:
         m_fixture.setStatus(s_relay1, status);
         auto service = serviceOn(s_relay1.toString(), s_relay2.toString());
         QCOMPARE(QCoro::waitFor(service->relayLoad(endpoint)), load);
+    }
+
+    // A relay, or anyone on the way, that answers without end, too slowly or not at all costs one failed
+    // probe: the probe stops reading after a few status sizes instead of taking what is sent until the
+    // deadline (at loopback speed, gigabytes).
+    void hostileRelaysCountAsFailed_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<double>("load");
+        QTest::newRow("valid (the same server, answering)") << QStringLiteral("valid") << 0.25;
+        for (const QString& mode : VersionServer::hostileModes())
+            QTest::newRow(qPrintable(mode)) << mode << 100.0;
+    }
+    void hostileRelaysCountAsFailed() {
+        QFETCH(QString, mode);
+        QFETCH(double, load);
+        const OnOwnThread<VersionServer> relay([mode] {
+            auto* server = new VersionServer(s_block.host(30));
+            server->body = RelayFixture::statusBody(0.25);
+            if (!server->setMode(mode))
+                qFatal("unknown mode");
+            return server;
+        });
+        const QString url = relay.read([](VersionServer& s) { return s.url(); });
+        auto service = serviceOn(s_relay1.toString(), s_relay2.toString());
+
+        QCOMPARE(QCoro::waitFor(service->relayLoad(url)), load);
+        QTRY_COMPARE(relay.read([](VersionServer& s) { return s.closedByPeer; }), 1);
+        QCOMPARE(relay.read([](VersionServer& s) { return s.requests.size(); }), 1);
+        // What the socket buffers on the way can hold, far below what a reader without a bound takes.
+        constexpr qint64 kMostEverSent = 8 << 20;
+        const qint64 sent = relay.read([](VersionServer& s) { return s.bytesSent; });
+        QVERIFY2(sent < kMostEverSent, qPrintable(QStringLiteral("%1 bytes sent").arg(sent)));
     }
 
     void bestRelay_data() {

@@ -1,9 +1,11 @@
 #include "TestRoot.h"
 #include "models/DNSProvider.h"
 #include "platform/AppGroupContainer.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/UserDefaults.h"
 #include "viewmodels/SettingsViewModel.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+#include <future>
 
 using platform::UserDefaults;
 
@@ -61,6 +64,8 @@ private:
 // two keys that must never be there, as null).
 QJsonObject mirrorSeenByPeer()
 {
+    // The other process sees the settings once the writer thread has written them.
+    platform::DefaultsWriter::waitForAll();
     Peer peer({QStringLiteral("read")});
     if (!peer.finishedCleanly(30000))
         return {};
@@ -175,20 +180,86 @@ private slots:
         QCOMPARE(model.bypassRussianSites(), true);
     }
 
-    // With no place to store anything (the data root is a plain file) nothing is reported as changed.
-    void unusableStorageChangesNothing()
+    // A store that cannot be written: the new value reads back at once, then the stored one again, and
+    // observers hear of both, so a switch bound to it flips back; the tunnel's copy keeps the old value.
+    void refusedWriteReadsAsStoredAgain_data()
+    {
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<bool>("noDataRoot"); // the data root is a plain file; else the lock is a folder
+        QTest::newRow("kill switch, lock taken") << QByteArray("killSwitch") << QVariant(true) << false;
+        QTest::newRow("direct routing, lock taken") << QByteArray("bypassRussianSites") << QVariant(false) << false;
+        QTest::newRow("dns, lock taken") << QByteArray("selectedDNSRaw") << QVariant(QStringLiteral("quad9")) << false;
+        QTest::newRow("language, no data root") << QByteArray("selectedLanguageRaw")
+                                                << QVariant(QStringLiteral("german")) << true;
+        QTest::newRow("auto-connect, no data root") << QByteArray("autoConnect") << QVariant(true) << true;
+    }
+    void refusedWriteReadsAsStoredAgain()
+    {
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QFETCH(bool, noDataRoot);
+        TestRoot root;
+        if (noDataRoot) {
+            QFile blocker(root.path() + QStringLiteral("/data"));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+        }
+        SettingsViewModel model;
+        const QJsonObject mirror = mirrorSeenByPeer();
+        const QMetaProperty meta = model.metaObject()->property(model.metaObject()->indexOfProperty(property));
+        const QVariant stored = meta.read(&model);
+        if (!noDataRoot) {
+            // A folder where the store's lock file belongs: no write can take the lock.
+            const UserDefaults& standard = UserDefaults::standard();
+            const QString lock = standard.directory() + QLatin1Char('/') + standard.suiteName() + QStringLiteral(".lock");
+            QFile::remove(lock);
+            QVERIFY(QDir().mkpath(lock));
+        }
+        QSignalSpy changed(&model, meta.notifySignal());
+
+        // Holding the writer back makes the moment before the refusal observable.
+        std::promise<void> diskFree;
+        platform::DefaultsWriter::enqueue({}, [busy = diskFree.get_future().share()] {
+            busy.wait();
+            return true;
+        });
+        QVERIFY(meta.write(&model, value));
+        QCOMPARE(meta.read(&model), value);
+        QCOMPARE(changed.count(), 1);
+        diskFree.set_value();
+        QTRY_COMPARE(changed.count(), 2);
+        QCOMPARE(meta.read(&model), stored);
+
+        model.syncToSharedDefaults();
+        QCOMPARE(mirrorSeenByPeer(), mirror);
+        QCOMPARE(changed.count(), 2);
+    }
+
+    // The disk never holds up a change: while the writer thread is busy, a flip reads back at once and
+    // its copy to the tunnel's defaults follows it in order once the writer gets to them.
+    void changeReadsAtOnceAndIsWrittenInOrder()
     {
         TestRoot root;
-        QFile blocker(root.path() + QStringLiteral("/data"));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
         SettingsViewModel model;
-        model.syncToSharedDefaults();
+        platform::DefaultsWriter::waitForAll();
+        std::promise<void> diskFree;
+        platform::DefaultsWriter::enqueue({}, [busy = diskFree.get_future().share()] {
+            busy.wait();
+            return true;
+        });
         QSignalSpy changed(&model, &SettingsViewModel::killSwitchChanged);
         model.setKillSwitch(true);
-        QCOMPARE(model.killSwitch(), false);
-        QCOMPARE(changed.count(), 0);
-        QCOMPARE(model.selectedDNSRaw(), QStringLiteral("cloudflare"));
+        model.setKillSwitch(true);
+        model.syncToSharedDefaults();
+        QCOMPARE(model.killSwitch(), true);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(UserDefaults::standard().storedObject(QStringLiteral("killSwitch")), QVariant());
+
+        diskFree.set_value();
+        QCOMPARE(mirrorSeenByPeer(), expectedMirror(QStringLiteral("cloudflare"), true, true));
+        QCOMPARE(UserDefaults::standard().storedObject(QStringLiteral("killSwitch")), QVariant(true));
+        QCOMPARE(model.killSwitch(), true);
+        QCOMPARE(changed.count(), 1);
     }
 
     // The app and the tunnel write the shared suite at the same time: every key of both survives.

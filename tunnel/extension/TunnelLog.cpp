@@ -1,5 +1,6 @@
 #include "TunnelLog.h"
 
+#include "platform/LogText.h"
 #include "platform/Paths.h"
 
 #include <QDateTime>
@@ -14,7 +15,7 @@ QString path() {
 
 void write(const QString& line) {
     const QByteArray text = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toUtf8() + " [" +
-                            QByteArray::number(qint64(::getpid())) + "] " + line.toUtf8() + '\n';
+                            QByteArray::number(qint64(::getpid())) + "] " + platform::logEscaped(line).toUtf8() + '\n';
     if (!platform::Paths::ensurePrivateDir(platform::Paths::runtimeRoot() + QStringLiteral("/logs")) ||
         !platform::Paths::ensurePrivateFile(path()))
         return;

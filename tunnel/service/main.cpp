@@ -1,4 +1,5 @@
 // braskvpn-vpnd: the per-user VPN service. Started on demand by the app, detached; see VPNService.
+#include "platform/LogText.h"
 #include "platform/vpn/VPNService.h"
 
 #include <QCoreApplication>
@@ -36,7 +37,7 @@ int main(int argc, char** argv) {
 
     QString error;
     if (!service.start(&error)) {
-        std::fprintf(stderr, "braskvpn-vpnd: %s\n", error.toUtf8().constData());
+        std::fprintf(stderr, "braskvpn-vpnd: %s\n", platform::logEscaped(error).toUtf8().constData());
         return 1;
     }
     return app.exec();

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/Deployment.h"
+#include "platform/LogText.h"
 
 #include <QLoggingCategory>
 #include <QObject>
@@ -49,7 +50,7 @@ SdkState& state()
 void log(const QString& event)
 {
     if (state().logLevel > 0)
-        qCDebug(lcAds).noquote() << event;
+        qCDebug(lcAds).noquote() << logEscaped(event);
 }
 
 // Queues one callback; the delegate registered when it is delivered receives it.

@@ -2,6 +2,7 @@
 
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
+#include "platform/LogText.h"
 #include "platform/Paths.h"
 #include "platform/vpn/ServiceLink.h"
 #include "platform/vpn/TunnelHeartbeat.h"
@@ -146,7 +147,7 @@ void VPNService::markStoppedIfItCouldNot(const Tunnel& tunnel, QProcess* process
 
 void VPNService::log(const QString& line) const {
     const QString stamped =
-        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + line;
+        QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs) + QLatin1Char(' ') + logEscaped(line);
     fprintf(stderr, "%s\n", stamped.toUtf8().constData());
     fflush(stderr);
 }

@@ -2,7 +2,8 @@ import QtQuick
 import BraskVPN
 
 // A titled group of the settings screens, 20 points in from each side: the header, then the items. Until
-// `appeared` it is hidden 20 points lower; then it fades and rises in with a spring.
+// `appeared` it is hidden 20 points lower and takes no tap or keyboard focus; then it fades and rises in
+// with a spring.
 Column {
     id: root
 
@@ -16,6 +17,7 @@ Column {
     width: parent ? parent.width - 40 : implicitWidth
     spacing: 10
 
+    enabled: appeared
     opacity: appeared ? 1 : 0
     Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.8 } }
     property real shift: appeared ? 0 : 20

@@ -2,8 +2,10 @@ import QtQuick
 import BraskVPN
 
 // A setting with a symbol, a title, a one-line explanation and a switch. A flip (tap, Space or Enter)
-// writes the new value through `isOnEdited` (the owner stores it; a row nobody listens to keeps it
-// itself), gives a light tick from a generator of its own, then reports `changed`.
+// writes the new value through `isOnEdited`, gives a light tick from a generator of its own, then
+// reports `changed`. The switch shows `isOn` as the owner gives it and never sets it itself: when the
+// owner's store refuses the value, the switch stays (or flips back), and so does what a screen reader
+// is told.
 CardButton {
     id: root
 
@@ -21,8 +23,6 @@ CardButton {
     function flip() {
         const value = !isOn;
         isOnEdited(value);
-        if (isOn !== value)
-            isOn = value;
         Haptics.freshLightImpact();
         changed(value);
     }
@@ -57,20 +57,20 @@ CardButton {
             anchors.verticalCenter: parent.verticalCenter
             width: parent.width - 28 - track.width - 2 * 14
             spacing: 2
-            Text {
+            FittedText {
                 width: parent.width
                 text: root.title
-                font: Texts.dotMatrix(14)
+                baseFont: Texts.dotMatrix(14)
                 color: "white"
-                elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
-            Text {
+            // One line, drawn smaller where the language needs the room.
+            FittedText {
                 width: parent.width
                 text: root.subtitle
-                font: Texts.system(11)
+                baseFont: Texts.system(11)
+                oneLine: true
                 color: Theme.gray
-                elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
         }

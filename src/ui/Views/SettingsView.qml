@@ -11,6 +11,8 @@ FocusScope {
     // The shared settings model (SettingsViewModel).
     property QtObject settingsViewModel: null
     property bool showLanguagePicker: false
+    // The language row was in keyboard focus when it opened the picker.
+    property bool pickerOpenedByKeyboard: false
     // Entrance of the sections general, connection, DNS and about, in that order.
     property var sectionAppeared: [false, false, false, false]
 
@@ -42,12 +44,14 @@ FocusScope {
         default property alias trailing: trailingSlot.data
         width: parent ? parent.width : 0
         height: Math.max(labelText.implicitHeight, trailingSlot.childrenRect.height) + 28
-        Text {
+        // Up to the value, with room between them.
+        FittedText {
             id: labelText
             x: 16
+            width: trailingSlot.x - 12 - x
             anchors.verticalCenter: parent.verticalCenter
             text: aboutRow.label
-            font: Texts.dotMatrix(14)
+            baseFont: Texts.dotMatrix(14)
             color: "white"
         }
         Item {
@@ -171,12 +175,12 @@ FocusScope {
                 width: scroller.width
                 spacing: 28
 
-                Text {
+                FittedText {
                     id: title
                     x: 20
                     width: parent.width - 40
                     text: root.t("settings")
-                    font: Texts.dotMatrix(28)
+                    baseFont: Texts.dotMatrix(28)
                     color: "white"
                     horizontalAlignment: Text.AlignLeft
                     Accessible.role: Accessible.Heading
@@ -190,7 +194,10 @@ FocusScope {
                     CardButton {
                         id: languageButton
                         width: parent.width
-                        onActivated: root.showLanguagePicker = true
+                        onActivated: {
+                            root.pickerOpenedByKeyboard = activeFocus;
+                            root.showLanguagePicker = true;
+                        }
                         Accessible.name: root.t("language") + ", " + root.currentLanguage.nativeName
 
                         Row {
@@ -206,14 +213,16 @@ FocusScope {
                                 anchors.verticalCenter: parent.verticalCenter
                                 width: parent.width - languageFlag.width - chevron.width - 2 * 14
                                 spacing: 2
-                                Text {
+                                FittedText {
+                                    width: parent.width
                                     text: root.t("language")
-                                    font: Texts.dotMatrix(14)
+                                    baseFont: Texts.dotMatrix(14)
                                     color: "white"
                                 }
-                                Text {
+                                FittedText {
+                                    width: parent.width
                                     text: root.currentLanguage.nativeName
-                                    font: Texts.system(11)
+                                    baseFont: Texts.system(11)
                                     color: Theme.gray
                                 }
                             }
@@ -347,6 +356,7 @@ FocusScope {
         opener: languageButton
         sourceComponent: LanguagePickerView {
             settingsViewModel: root.settingsViewModel
+            focusCurrentRow: root.pickerOpenedByKeyboard
             onDismiss: root.showLanguagePicker = false
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import BraskVPN
 
 // The blocking screen of the mandatory-update gate: the installed and the new version and one button
@@ -14,9 +13,16 @@ Item {
     property url downloadURL
 
     property bool appeared: false
-    property bool glowPulse: false
-    property bool arrowOffset: false
-    property real scanLine: -200
+    // The endless motion, stepped by the shared ambient clock from the moment the screen shows: the glow
+    // swells for 2.2 s and fades for 2.2 s from 0.6 s on, the arrow rises for 1.4 s and sinks for 1.4 s
+    // from 0.8 s on, and the scan line sweeps from 200 points above the centre to 100 below the bottom
+    // every 4.5 s from 1 s on. The levels run 0 to 1 on the ease-in-out curve; the phases say which way.
+    readonly property real glowLevel: motion.level(0.6, 4.4)
+    readonly property real arrowLevel: motion.level(0.8, 2.8)
+    readonly property bool glowPulse: motion.rising(0.6, 4.4)
+    readonly property bool arrowOffset: motion.rising(0.8, 2.8)
+    readonly property real scanLine: motion.time < 1.0 ? -200
+                                                       : -200 + (height + 300) * motion.cycle(motion.time - 1.0, 4.5)
     // The download button's entrance has begun.
     property bool buttonShown: false
 
@@ -54,6 +60,36 @@ Item {
             GradientStop { position: 0.0; color: "transparent" }
             GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0.025) }
             GradientStop { position: 1.0; color: "transparent" }
+        }
+    }
+
+    // A white shadow that swells with `level` (0 to 1): the resting and the swollen blur, each made once
+    // into a texture, crossfaded. Each is left out while it is all but faded: under software OpenGL
+    // every blended pixel costs at every frame.
+    component GlowPair: Item {
+        id: glow
+        property real cornerRadius
+        property real level
+        property real restBlur
+        property real restOpacity
+        property real pulseBlur
+        property real pulseOpacity
+        Accessible.ignored: true
+        SoftShadow {
+            anchors.fill: parent
+            cornerRadius: glow.cornerRadius
+            blur: glow.restBlur
+            color: Qt.rgba(1, 1, 1, glow.restOpacity)
+            opacity: 1 - glow.level
+            visible: opacity > 0.05
+        }
+        SoftShadow {
+            anchors.fill: parent
+            cornerRadius: glow.cornerRadius
+            blur: glow.pulseBlur
+            color: Qt.rgba(1, 1, 1, glow.pulseOpacity)
+            opacity: glow.level
+            visible: opacity > 0.05
         }
     }
 
@@ -122,10 +158,23 @@ Item {
                 color: "transparent"
                 border.width: 1
                 border.color: "white"
-                opacity: root.glowPulse ? 0.18 : 0.06
-                scale: root.glowPulse ? 1.06 : 1.0
-                Behavior on opacity { EasedAnimation { duration: 2200 } }
-                Behavior on scale { EasedAnimation { duration: 2200 } }
+                opacity: 0.06 + 0.12 * root.glowLevel
+                scale: 1.0 + 0.06 * root.glowLevel
+            }
+
+            // The disc's shadow, from radius 10 at opacity 0.06 to radius 28 at 0.25 as the glow swells:
+            // the two blurs made once and crossfaded. A shadow is as dense as what casts it, and the disc
+            // is nearly clear.
+            GlowPair {
+                anchors.centerIn: parent
+                width: 96
+                height: 96
+                cornerRadius: 48
+                level: root.glowLevel
+                restBlur: 10
+                restOpacity: 0.06 * 0.05
+                pulseBlur: 28
+                pulseOpacity: 0.25 * 0.05
             }
 
             Rectangle {
@@ -137,33 +186,26 @@ Item {
                 color: Qt.rgba(1, 1, 1, 0.04)
                 border.width: 1
                 border.color: Qt.rgba(1, 1, 1, 0.12)
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    radius: root.glowPulse ? 28 : 10
-                    samples: 57
-                    color: Qt.rgba(1, 1, 1, root.glowPulse ? 0.25 : 0.06)
-                    transparentBorder: true
-                    Behavior on radius { EasedAnimation { duration: 2200 } }
-                    Behavior on color { ColorAnimation { duration: 2200 } }
-                }
             }
 
-            SymbolIcon {
+            // The arrow with its shadow, moved together.
+            Item {
                 id: arrow
                 anchors.centerIn: parent
-                anchors.verticalCenterOffset: root.arrowOffset ? -3 : 3
+                anchors.verticalCenterOffset: 3 - 6 * root.arrowLevel
                 width: 40
                 height: 40
-                name: "arrow.up.circle"
-                color: "white"
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    radius: 6
-                    samples: 13
+                SymbolIcon {
+                    anchors.fill: parent
+                    name: "arrow.up.circle"
+                    blur: 6
                     color: Qt.rgba(1, 1, 1, 0.5)
-                    transparentBorder: true
                 }
-                Behavior on anchors.verticalCenterOffset { EasedAnimation { duration: 1400 } }
+                SymbolIcon {
+                    anchors.fill: parent
+                    name: "arrow.up.circle"
+                    color: "white"
+                }
             }
         }
 
@@ -281,20 +323,23 @@ Item {
             Keys.onReturnPressed: root.download()
             Keys.onEnterPressed: root.download()
 
+            // From radius 12 at opacity 0.15 to radius 24 at 0.35 as the glow swells.
+            GlowPair {
+                anchors.fill: parent
+                cornerRadius: buttonFace.radius
+                level: root.glowLevel
+                restBlur: 12
+                restOpacity: 0.15
+                pulseBlur: 24
+                pulseOpacity: 0.35
+                opacity: buttonFace.opacity
+            }
+
             Rectangle {
                 id: buttonFace
                 anchors.fill: parent
                 radius: 14
                 color: "white"
-                layer.enabled: true
-                layer.effect: DropShadow {
-                    radius: root.glowPulse ? 24 : 12
-                    samples: 49
-                    color: Qt.rgba(1, 1, 1, root.glowPulse ? 0.35 : 0.15)
-                    transparentBorder: true
-                    Behavior on radius { EasedAnimation { duration: 2200 } }
-                    Behavior on color { ColorAnimation { duration: 2200 } }
-                }
             }
 
             FocusRing { cornerRadius: buttonFace.radius }
@@ -310,11 +355,14 @@ Item {
                     name: "arrow.down.to.line"
                     color: "black"
                 }
-                Text {
+                // One line; on a narrow window drawn small enough to leave 20 points on each side.
+                FittedText {
                     id: buttonLabel
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(widestPiece, downloadButton.width - 40 - 18 - buttonRow.spacing)
+                    oneLine: true
                     text: "СКАЧАТЬ ОБНОВЛЕНИЕ"
-                    font: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
+                    baseFont: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
                     color: "black"
                 }
             }
@@ -397,43 +445,21 @@ Item {
         }
     }
 
-    // Continuous motion: the glow breathes, the arrow bobs, the scan line sweeps.
-    SequentialAnimation {
-        id: glowLoop
-        PauseAnimation { duration: 600 }
-        SequentialAnimation {
-            loops: Animation.Infinite
-            PropertyAction { target: root; property: "glowPulse"; value: true }
-            PauseAnimation { duration: 2200 }
-            PropertyAction { target: root; property: "glowPulse"; value: false }
-            PauseAnimation { duration: 2200 }
+    AmbientTimeline {
+        id: motion
+        running: root.visible
+        // 0 to 1 and back over `period` seconds from `delay` on, eased in and out each way.
+        function level(delay, period) {
+            return time < delay ? 0 : ease(Theme.easeInOut, swing(time - delay, period));
         }
-    }
-    SequentialAnimation {
-        id: arrowLoop
-        PauseAnimation { duration: 800 }
-        SequentialAnimation {
-            loops: Animation.Infinite
-            PropertyAction { target: root; property: "arrowOffset"; value: true }
-            PauseAnimation { duration: 1400 }
-            PropertyAction { target: root; property: "arrowOffset"; value: false }
-            PauseAnimation { duration: 1400 }
-        }
-    }
-    SequentialAnimation {
-        id: scanLoop
-        PauseAnimation { duration: 1000 }
-        NumberAnimation {
-            target: root; property: "scanLine"; from: -200; to: root.height + 100
-            duration: 4500; loops: Animation.Infinite
+        // In the first half of such a round.
+        function rising(delay, period) {
+            return time >= delay && cycle(time - delay, period) < 0.5;
         }
     }
 
     Component.onCompleted: {
         appeared = true;
         entrance.start();
-        glowLoop.start();
-        arrowLoop.start();
-        scanLoop.start();
     }
 }

@@ -39,3 +39,10 @@ QFont TextsFacade::monospaced(double size)
     font.setPixelSize(std::max(1, int(std::lround(size))));
     return font;
 }
+
+QFont TextsFacade::resized(const QFont& font, double size)
+{
+    QFont copy = font;
+    copy.setPixelSize(std::max(1, int(std::floor(size))));
+    return copy;
+}

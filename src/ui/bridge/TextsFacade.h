@@ -26,4 +26,6 @@ public:
     Q_INVOKABLE static QFont monospaced(double size);
     // The colour emoji face first (flags, the Auto entry's bolt), then the system face.
     Q_INVOKABLE static QFont emoji(double size);
+    // The same face at another size in logical pixels (a text shrunk to fit its box).
+    Q_INVOKABLE static QFont resized(const QFont& font, double size);
 };

@@ -107,10 +107,14 @@ QImage SymbolIcon::renderMask(const QString& name, QSize size, int padding, doub
         return {};
     QImageReader reader(QStringLiteral(":/qt/qml/BraskVPN/icons/%1.svg").arg(name));
     reader.setScaledSize(size);
-    const QImage shape = reader.read();
+    return blurred(reader.read(), padding, blurRadius);
+}
+
+QImage SymbolIcon::blurred(const QImage& shape, int padding, double blurRadius)
+{
     if (shape.isNull())
         return {};
-    QImage mask(size + QSize(2 * padding, 2 * padding), QImage::Format_ARGB32_Premultiplied);
+    QImage mask(shape.size() + QSize(2 * padding, 2 * padding), QImage::Format_ARGB32_Premultiplied);
     mask.fill(Qt::transparent);
     {
         QPainter painter(&mask);
@@ -123,6 +127,11 @@ QImage SymbolIcon::renderMask(const QString& name, QSize size, int padding, doub
         boxBlur(mask, box, false);
     }
     return mask;
+}
+
+QImage SymbolIcon::renderShape(QSize size) const
+{
+    return renderMask(m_name, size, 0, 0);
 }
 
 QImage SymbolIcon::tinted(const QImage& mask, const QColor& color)
@@ -142,15 +151,15 @@ QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     if (!isVisible())
         return node;
     QQuickWindow* win = window();
-    if (!win || width() <= 0 || height() <= 0 || m_name.isEmpty()) {
+    if (!win || width() <= 0 || height() <= 0) {
         delete node;
         return nullptr;
     }
     const qreal dpr = win->effectiveDevicePixelRatio();
     const int padding = int(std::ceil(m_blur * 1.5 * dpr));
     if (m_maskDirty) {
-        m_mask = renderMask(m_name, QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr))), padding,
-                            m_blur * dpr);
+        m_mask = blurred(renderShape(QSize(int(std::ceil(width() * dpr)), int(std::ceil(height() * dpr)))), padding,
+                         m_blur * dpr);
         m_maskDirty = false;
     }
     if (m_mask.isNull()) {

@@ -29,6 +29,8 @@ public:
     // The symbol's white shape at `size` pixels, `padding` pixels of room on every side, blurred by
     // `blurRadius` pixels; null when there is no such symbol.
     static QImage renderMask(const QString& name, QSize size, int padding, double blurRadius);
+    // `shape` with `padding` pixels of room on every side, blurred by `blurRadius` pixels.
+    static QImage blurred(const QImage& shape, int padding, double blurRadius);
     // `mask` with every pixel's colour replaced by `color`, its alpha scaled by the mask's.
     static QImage tinted(const QImage& mask, const QColor& color);
 
@@ -38,13 +40,16 @@ signals:
     void blurChanged();
 
 protected:
+    // The white shape at `size` pixels, unblurred; null when there is none. The bundled symbol here.
+    virtual QImage renderShape(QSize size) const;
+    // The shape must be drawn again (its size, kind or blur changed).
+    void invalidateMask();
+
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
-    void invalidateMask();
-
     QString m_name;
     QColor m_color = Qt::white;
     double m_blur = 0;

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QFuture>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+namespace platform {
+
+// The one thread that performs queued defaults writes, so a settings change never waits for the disk
+// on the GUI thread. Writes run one at a time in the order they were queued, each the usual locked,
+// atomic replace of a suite file. A value queued for a key is what reads in this process see until its
+// write is done; a write that fails is dropped and reads see the file again. A synchronous write of a
+// suite waits for the queued writes of that suite first, so no older value lands after a newer one.
+class DefaultsWriter {
+public:
+    // Runs `write` on the writer thread after everything queued before it. `files` names the suite files
+    // it writes (so synchronous writers of those files wait for it). `overlay`, when given, is the
+    // value reads of `key` in the first of `files` return until the write is done. The future carries
+    // what `write` returned.
+    struct Overlay {
+        QString key;
+        QVariant value;
+    };
+    static QFuture<bool> enqueue(QStringList files, std::function<bool()> write,
+                                 std::optional<Overlay> overlay = std::nullopt);
+
+    // The queued value of `key` in `file`, if a write of it is still pending.
+    static std::optional<QVariant> pendingValue(const QString& file, const QString& key);
+
+    // Blocks until no queued write of `file` is left (returns at once on the writer thread itself).
+    static void waitForFile(const QString& file);
+    // Blocks until every queued write is done. The app calls it when it quits, so nothing is lost.
+    static void waitForAll();
+};
+
+} // namespace platform

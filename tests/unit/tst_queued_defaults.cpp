@@ -1,0 +1,79 @@
+// Defaults writes queued for the writer thread: read back at once, written in order, dropped when the
+// store refuses them, and all written before the process ends.
+#include "TestRoot.h"
+#include "platform/AppGroupContainer.h"
+#include "platform/DefaultsWriter.h"
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+using platform::DefaultsWriter;
+using platform::UserDefaults;
+
+class TestQueuedDefaults : public QObject {
+    Q_OBJECT
+private slots:
+    void readAtOnceAndWrittenInOrder()
+    {
+        TestRoot root;
+        UserDefaults& standard = UserDefaults::standard();
+        const QString key = QStringLiteral("count");
+        // Each probe runs on the writer after the write queued just before it, and reads the file.
+        QVariantList seen;
+        const auto probe = [&seen, name = standard.suiteName(), dir = standard.directory(), key] {
+            seen.append(UserDefaults(name, dir).storedObject(key));
+            return true;
+        };
+        QVariantList queued;
+        for (qint64 i = 0; i < 50; ++i) {
+            standard.setValueLater(key, i);
+            QCOMPARE(standard.object(key), QVariant(i));
+            DefaultsWriter::enqueue({}, probe);
+            queued.append(QVariant(i));
+        }
+        DefaultsWriter::waitForAll();
+        QCOMPARE(seen, queued);
+        QCOMPARE(UserDefaults(standard.suiteName()).object(key), QVariant(qint64(49)));
+    }
+
+    void refusedWriteIsDroppedAndTheFileReadsAgain()
+    {
+        TestRoot root;
+        UserDefaults& standard = UserDefaults::standard();
+        const QString key = QStringLiteral("count");
+        QVERIFY(standard.setInteger(key, 1));
+        // A folder where the lock file belongs: the write cannot take the lock.
+        const QString lock = standard.directory() + QLatin1Char('/') + standard.suiteName() + QStringLiteral(".lock");
+        QVERIFY(QFile::remove(lock) && QDir().mkpath(lock));
+        QFuture<bool> refused = standard.setValueLater(key, 2);
+        QCOMPARE(standard.object(key), QVariant(qint64(2)));
+        DefaultsWriter::waitForAll();
+        QVERIFY(refused.isFinished());
+        QCOMPARE(refused.result(), false);
+        QCOMPARE(standard.object(key), QVariant(qint64(1)));
+    }
+
+    // A process that returns from main with writes still queued loses none of them.
+    void queuedWritesOutliveMain()
+    {
+        TestRoot root;
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") +
+                       QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),
+                   {QStringLiteral("queue"), QStringLiteral("peer."), QStringLiteral("200")});
+        QVERIFY(peer.waitForFinished(60000));
+        QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(peer.exitCode(), 0);
+        const auto shared = UserDefaults::suite(platform::kAppGroup);
+        QVERIFY(shared);
+        for (qint64 i = 0; i < 200; ++i)
+            QCOMPARE(shared->object(QStringLiteral("peer.") + QString::number(i)), QVariant(i));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQueuedDefaults)
+#include "tst_queued_defaults.moc"
