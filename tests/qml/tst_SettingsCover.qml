@@ -157,10 +157,12 @@ TestCase {
         } else if (how === "escape") {
             keyClick(Qt.Key_Escape);
         } else if (how === "drag") {
-            mousePress(view, 200, 300);
+            // From near the top: the picker opens scrolled to the current language, and a drag over a
+            // scrolled list only scrolls it.
+            mousePress(view, 200, 60);
             for (let dy = 20; dy <= 200; dy += 20)
-                mouseMove(view, 200, 300 + dy);
-            mouseRelease(view, 200, 500);
+                mouseMove(view, 200, 60 + dy);
+            mouseRelease(view, 200, 260);
         } else if (how === "done") {
             mouseClick(screen.doneButton);
         } else if (how === "language picked") {
