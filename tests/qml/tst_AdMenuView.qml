@@ -230,14 +230,33 @@ TestCase {
             ads.isWatchingAds = true;
             ads.finishRun(true);
             verify(view.showAdMenu);
-            tryVerify(() => closed(view), 3000);
+            tryVerify(() => !view.showAdMenu, 3000);
         }
-        verify(closed(view));
+        verify(!view.showAdMenu);
+        tryVerify(() => closed(view));
         compare(ads.resets, 1);
         // Opening again gives a new screen with the entrance from the start.
         view.openEarnTime();
         verify(screenOf(view) !== screen);
         compare(screenOf(view).heroScale < 1 || screenOf(view).titleOpacity === 0, true);
+    }
+
+    // A full-screen cover: it rises from below into place and, closed, slides down out of the window
+    // before it is taken away.
+    function test_slidesUpAndAway() {
+        const view = open();
+        const screen = screenOf(view);
+        const drawnTop = () => screen.mapToItem(view, 0, 0).y;
+        verify(drawnTop() > view.height / 2, "shown at once at " + drawnTop());
+        tryCompare(view.adMenuCover, "presented", 1);
+        compare(drawnTop(), 0);
+        waitForEntrance(screen);
+        mouseClick(screen.closeButton);
+        verify(!view.showAdMenu);
+        compare(screenOf(view), screen);
+        tryVerify(() => drawnTop() > view.height / 2);
+        tryVerify(() => closed(view));
+        compare(view.adMenuViewModel.resets, 1);
     }
 
     // A drag from the hero's height (or `fromY`) through the given translation and released there, in
@@ -334,7 +353,8 @@ TestCase {
         compare(home.toggles, 0);
         verify(view.adMenuCover.item);
         view.adMenuCover.item.dismiss();
-        verify(closed(view));
+        verify(!view.showAdMenu);
+        tryVerify(() => closed(view));
         view.timeDisplay.watchMore();
         verify(view.adMenuCover.item);
     }

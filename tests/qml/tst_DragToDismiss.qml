@@ -1,8 +1,10 @@
 import QtQuick
 import QtTest
 import BraskVPN
+import BraskVPN.Testing
 
-// The drag that closes a full-screen screen, driven by real mouse drags.
+// The drag that closes a full-screen screen, driven by real mouse drags: alone, and on the three
+// screens that scroll (settings, language picker, earn-time in Russian at the smallest layout).
 TestCase {
     id: testCase
     name: "DragToDismiss"
@@ -61,5 +63,100 @@ TestCase {
         dragThrough(screen, [4, 8]);
         compare(screen.drag.offset, 0);
         compare(screen.dismissals, 0);
+    }
+
+    Component {
+        id: settingsModelComponent
+        SettingsViewModel {}
+    }
+    Component {
+        id: homeModelComponent
+        StubHomeModel {}
+    }
+    Component {
+        id: adModelComponent
+        StubAdModel {}
+    }
+    Component {
+        id: settingsScreenComponent
+        SettingsView {
+            property int dismissals: 0
+            onDismiss: dismissals += 1
+        }
+    }
+    Component {
+        id: pickerScreenComponent
+        LanguagePickerView {
+            property int dismissals: 0
+            onDismiss: dismissals += 1
+        }
+    }
+    Component {
+        id: earnScreenComponent
+        AdMenuView {
+            property int dismissals: 0
+            onDismissRequested: dismissals += 1
+        }
+    }
+
+    function makeScreen(kind, language, width, height) {
+        const settings = createTemporaryObject(settingsModelComponent, testCase);
+        settings.selectedLanguageRaw = language;
+        const size = { width: width, height: height, settingsViewModel: settings };
+        let screen;
+        if (kind === "settings") {
+            screen = createTemporaryObject(settingsScreenComponent, testCase, size);
+            tryCompare(screen, "sectionAppeared", [true, true, true, true]);
+        } else if (kind === "picker") {
+            screen = createTemporaryObject(pickerScreenComponent, testCase, size);
+            tryVerify(() => Object.keys(screen.rowAppeared).length === 24);
+        } else {
+            size.adMenuViewModel = createTemporaryObject(adModelComponent, testCase);
+            size.homeViewModel = createTemporaryObject(homeModelComponent, testCase);
+            screen = createTemporaryObject(earnScreenComponent, testCase, size);
+            tryCompare(screen, "ctaAppeared", true);
+        }
+        screen.forceActiveFocus();
+        return screen;
+    }
+
+    // A downward drag over a list scrolled down brings the list back first; only a drag that starts
+    // with the list at its top moves the screen, and closes it past 150 points.
+    function test_aScrolledListScrollsBackBeforeTheScreenMoves_data() {
+        return [
+            { tag: "settings", kind: "settings", language: "english", width: 390, height: 844 },
+            { tag: "language picker", kind: "picker", language: "english", width: 390, height: 844 },
+            { tag: "earn-time, russian at 320 x 568", kind: "earn", language: "russian", width: 320, height: 568 }
+        ];
+    }
+    function test_aScrolledListScrollsBackBeforeTheScreenMoves(data) {
+        const screen = makeScreen(data.kind, data.language, data.width, data.height);
+        const list = screen.scroller;
+        const bottom = list.contentHeight - list.height;
+        verify(bottom > 60, "the list does not scroll: " + bottom);
+        list.contentY = bottom;
+        const x = data.width / 2;
+        // In the test's own coordinates: the screen moves under the pointer.
+        const y = list.mapToItem(testCase, 0, list.height / 2).y;
+
+        // Dragged down over the scrolled list: the list scrolls back, the screen stays.
+        mousePress(testCase, x, y);
+        for (let dy = 10; dy <= 200; dy += 10)
+            mouseMove(testCase, x, y + dy);
+        compare(screen.drag.offset, 0);
+        mouseRelease(testCase, x, y + 200);
+        compare(screen.dismissals, 0);
+        verify(list.contentY < bottom - 60, "the list did not scroll back: " + list.contentY);
+        compare(screen.drag.offset, 0);
+
+        // Back at its top, the next downward drag moves the screen and closes it.
+        list.cancelFlick();
+        list.contentY = 0;
+        mousePress(testCase, x, y);
+        for (let dy = 10; dy <= 160; dy += 10)
+            mouseMove(testCase, x, y + dy);
+        compare(screen.drag.offset, 160);
+        mouseRelease(testCase, x, y + 160);
+        compare(screen.dismissals, 1);
     }
 }

@@ -4,13 +4,17 @@ import BraskVPN
 // Drag-to-dismiss of a full-screen screen: a downward drag moves the screen with the finger; released
 // more than 150 points down it asks to close, otherwise the screen springs back. Drags at or above their
 // start never move the screen (it keeps the last downward offset). Put it in the screen's root item and
-// translate the screen by `offset`; inner flickables keep their own drags by the usual grab rules.
+// translate the screen by `offset`. A drag that starts over `flickable` while the list is scrolled down
+// belongs to the list: it scrolls back to its top, and only a drag begun there moves the screen.
 DragHandler {
     id: handler
 
     // How far down the screen is drawn, in points.
     property real offset: 0
     readonly property real dismissDistance: 150
+
+    // The screen's scrolling list, if it has one.
+    property Flickable flickable: null
 
     signal dismissRequested()
 
@@ -38,6 +42,23 @@ DragHandler {
             springBack.from = offset;
             springBack.start();
         }
+    }
+
+    function listHoldsDragAt(scenePosition) {
+        if (!flickable || !flickable.interactive || flickable.atYBeginning)
+            return false;
+        const local = flickable.mapFromItem(null, scenePosition.x, scenePosition.y);
+        return flickable.contains(local);
+    }
+
+    // Decided at each press: over a scrolled list the list keeps the drag; elsewhere this handler may
+    // take it from whatever item was pressed.
+    readonly property int takesOver: DragHandler.CanTakeOverFromItems | DragHandler.CanTakeOverFromHandlersOfDifferentType
+                                     | DragHandler.ApprovesTakeOverByAnything
+    readonly property int leavesToTheList: DragHandler.ApprovesTakeOverByAnything
+    onGrabChanged: (transition, point) => {
+        if (transition === PointerDevice.GrabPassive)
+            grabPermissions = listHoldsDragAt(point.scenePosition) ? leavesToTheList : takesOver;
     }
 
     onTranslationChanged: if (active) dragChanged(translation.y)

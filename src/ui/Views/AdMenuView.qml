@@ -38,6 +38,7 @@ FocusScope {
     readonly property string errorText: errorTextOf(errorMessage)
     // Nothing beneath shows (the presenter may stop drawing it) until a drag moves the screen down.
     readonly property bool coversWholeWindow: drag.offset <= 0
+    readonly property real dragOffset: drag.offset
 
     readonly property real outerRingRotation: 360 * ((timeline.time / 30) % 1)
     readonly property real innerRingRotation: -360 * ((timeline.time / 20) % 1)
@@ -55,10 +56,14 @@ FocusScope {
     readonly property alias mainColumn: mainColumn
     readonly property alias progressView: progressView
     readonly property alias particles: particles
+    readonly property alias scroller: scroll
 
     function text(key) {
         return Texts.text(key, languageRaw);
     }
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: text("earnTime")
 
     function errorTextOf(code) {
         if (code === "DAILY_LIMIT")
@@ -144,15 +149,16 @@ FocusScope {
         Accessible.ignored: true
     }
 
-    // Takes every touch the controls leave, so nothing reaches the home screen beneath; the drag to
-    // dismiss lives here, and only while no run plays.
-    MouseArea {
-        anchors.fill: parent
-        DragToDismiss {
-            id: drag
-            enabled: !root.isWatchingAds
-            onDismissRequested: root.dismiss()
-        }
+    // Takes every touch the controls leave, so nothing reaches the home screen beneath.
+    MouseArea { anchors.fill: parent }
+
+    // A downward drag anywhere moves the screen and closes it, only while no run plays; over the
+    // scrolled column it scrolls back first.
+    DragToDismiss {
+        id: drag
+        enabled: !root.isWatchingAds
+        flickable: scroll
+        onDismissRequested: root.dismiss()
     }
 
     // Main column: header, then the scrolling content.

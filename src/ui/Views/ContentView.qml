@@ -210,7 +210,7 @@ Item {
                     visible: opacity > 0
                     Behavior on opacity { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
                     Behavior on scale { SpringNumberAnimation { response: 0.5; dampingFraction: 0.7 } }
-                    onWatchMore: root.openEarnTime()
+                    onWatchMore: root.openEarnTimeFrom(timeDisplay.watchMoreButton)
                 }
             }
         }
@@ -321,6 +321,7 @@ Item {
         id: settingsCover
         z: 10
         shown: root.showSettings
+        opener: gear
         sourceComponent: SettingsView {
             settingsViewModel: root.settingsViewModel
             onDismiss: root.showSettings = false
@@ -329,16 +330,23 @@ Item {
     readonly property alias settingsCover: settingsCover
 
     function openEarnTime() {
+        openEarnTimeFrom(null);
+    }
+    // `opener` gets the keyboard focus back when the screen closes.
+    function openEarnTimeFrom(opener) {
+        adMenuCover.opener = opener;
         showAdMenu = true;
         earnTimeRequested();
     }
 
-    // The earn-time screen as a full-screen cover: a new screen each time it opens, gone when it closes.
-    Loader {
+    // The earn-time screen, a full-screen cover that slides up over the home screen and away again; a
+    // new screen for every opening, built only while shown.
+    SlideUpLoader {
         id: adMenuCover
-        anchors.fill: parent
         z: 10
-        active: root.showAdMenu
+        shown: root.showAdMenu
+        // The capsule's button is gone once the credit has grown past what it offers more for.
+        openerFallback: powerButton
         sourceComponent: AdMenuView {
             adMenuViewModel: root.adMenuViewModel
             settingsViewModel: root.settingsViewModel
@@ -349,9 +357,10 @@ Item {
     readonly property alias adMenuCover: adMenuCover
     // Under a cover that hides it the home screen draws nothing (the rain would keep the window rendering
     // 30 times a second for nothing); sliding or dragging a cover shows it again.
-    readonly property bool coveredByAdMenu: adMenuCover.item !== null && adMenuCover.item.coversWholeWindow
-    readonly property bool coveredBySettings: settingsCover.item !== null && settingsCover.presented >= 1
-                                              && settingsCover.item.coversWholeWindow
+    readonly property bool coveredByAdMenu: adMenuCover.shown && adMenuCover.item !== null
+                                            && adMenuCover.presented >= 1 && adMenuCover.item.coversWholeWindow
+    readonly property bool coveredBySettings: settingsCover.shown && settingsCover.item !== null
+                                              && settingsCover.presented >= 1 && settingsCover.item.coversWholeWindow
     readonly property bool covered: coveredByAdMenu || coveredBySettings
     Binding { target: content; property: "visible"; value: false; when: root.covered }
     Binding { target: rain; property: "visible"; value: false; when: root.covered }
@@ -361,7 +370,7 @@ Item {
             viewModel.toggleConnection();
         } else {
             Haptics.warningNotification();
-            openEarnTime();
+            openEarnTimeFrom(powerButton);
         }
     }
 

@@ -27,6 +27,8 @@ FocusScope {
     readonly property alias sections: sectionRepeater
     readonly property alias closeTimer: closeTimer
     readonly property alias scroller: scroller
+    readonly property alias drag: drag
+    readonly property real dragOffset: drag.offset
     // Seconds between one row's entrance and the next.
     readonly property real rowStagger: 0.03
 
@@ -113,6 +115,7 @@ FocusScope {
 
     DragToDismiss {
         id: drag
+        flickable: scroller
         onDismissRequested: root.dismiss()
     }
 

@@ -97,6 +97,7 @@ FocusScope {
 
     DragToDismiss {
         id: drag
+        flickable: scroller
         onDismissRequested: root.dismiss()
     }
 
@@ -352,16 +353,12 @@ FocusScope {
     SlideUpLoader {
         id: picker
         shown: root.showLanguagePicker
+        opener: languageButton
         sourceComponent: LanguagePickerView {
             settingsViewModel: root.settingsViewModel
             focusCurrentRow: root.pickerOpenedByKeyboard
-            onDismiss: root.closeLanguagePicker()
+            onDismiss: root.showLanguagePicker = false
         }
-    }
-
-    function closeLanguagePicker() {
-        showLanguagePicker = false;
-        languageButton.forceActiveFocus();
     }
 
     Keys.onEscapePressed: root.dismiss()
