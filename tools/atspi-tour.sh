@@ -20,7 +20,7 @@ done
 
 if [ $# -eq 0 ]; then
   set -- press:SETTINGS list focus:"Privacy Policy" list press:"Language, English" list press:Close settle press:Close settle \
-         press:"WATCH MORE" list press:"WATCH ADS" wait:1.0 list-now press:"Close ad" list press:Close
+         press:"WATCH MORE" list press:"WATCH ADS" list-when:"Close ad" press:"Close ad" list press:Close
 fi
 
 display=$(( 90 + RANDOM % 400 ))
@@ -58,7 +58,7 @@ export DISPLAY=":$display" BRASKVPN_ROOT="$root" BRASKVPN_DEPLOYMENT="$PWD/deplo
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 # One session bus for the accessibility bus, the app and the lister; all of it ends with the tour.
 dbus-run-session -- bash -c '
-  /usr/libexec/at-spi-bus-launcher --launch-immediately 2>/dev/null &
+  /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
   bus=$!
   # The app looks for the accessibility bus as it starts: start it once the bus answers.
   end=$((SECONDS + ATSPI_TOUR_TIMEOUT))

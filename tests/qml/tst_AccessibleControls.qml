@@ -247,7 +247,8 @@ TestCase {
     }
 
     // The progress markers of an ad run are named in the interface language where the tables have a
-    // text: a finished ad, the one playing; a waiting ad stays "waiting".
+    // text: a finished ad, the one playing; a waiting ad stays "waiting". They are read as text (a label on
+    // the bus), not as an object of unknown role.
     function test_progressMarkersFollowTheLanguage_data() {
         return [
             { tag: "done, english", language: "english", completed: true, current: false, name: "DONE" },
@@ -261,6 +262,6 @@ TestCase {
         const marker = createTemporaryObject(markerComponent, testCase,
                                              { languageRaw: data.language, completed: data.completed, current: data.current });
         compare(TestSupport.accessible(marker).name, data.name);
-        compare(TestSupport.accessible(marker).role, Accessible.Indicator);
+        compare(TestSupport.accessible(marker).role, Accessible.StaticText);
     }
 }

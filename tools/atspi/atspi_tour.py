@@ -3,9 +3,10 @@
 
 Prints the accessible tree (role, name, states) of the app, then follows the given steps: "press:NAME"
 runs the default action of the first control of that name (as a screen reader's "activate" does),
-"list" prints the tree again once it has come to rest, "list-now" at once, "settle" only waits for rest, "focus:NAME" moves
-the focus to a control of that name, on screen or scrolled out of it (as a screen reader's focus does). Exits 1 when a step names a control that is not there, or when a listed
-control that takes input has no name.
+"list" prints the tree again once it has come to rest, "list-when:NAME" as soon as NAME shows, "settle"
+only waits for rest, "focus:NAME" moves the focus to a control of that name, on screen or scrolled out of
+it (as a screen reader's focus does). Exits 1 when a step names a control that is not there, or when a
+listed control that takes input has no name.
 """
 import os
 import sys
@@ -101,14 +102,18 @@ def list_tree(app):
     return unnamed
 
 
-def press(app, name, timeout=TIMEOUT):
-    # A screen that is still coming in may not be on the bus yet: look again for a few seconds.
+def wait_for_control(app, name, only_showing=True, timeout=TIMEOUT):
+    # A screen that is still coming in may not be on the bus yet: look again until the deadline.
     deadline = time.monotonic() + timeout
     while True:
-        node = find_control(app, name)
+        node = find_control(app, name, only_showing)
         if node is not None or time.monotonic() > deadline:
-            break
+            return node
         time.sleep(0.2)
+
+
+def press(app, name):
+    node = wait_for_control(app, name)
     if node is None:
         print(f"atspi: no control named \"{name}\"", file=sys.stderr)
         return False
@@ -120,12 +125,7 @@ def press(app, name, timeout=TIMEOUT):
 
 
 def focus(app, name):
-    deadline = time.monotonic() + TIMEOUT
-    while True:
-        node = find_control(app, name, only_showing=False)
-        if node is not None or time.monotonic() > deadline:
-            break
-        time.sleep(0.2)
+    node = wait_for_control(app, name, only_showing=False)
     if node is None or not node.grab_focus():
         print(f"atspi: cannot focus \"{name}\"", file=sys.stderr)
         return False
@@ -156,8 +156,14 @@ def main(argv):
             print("----")
             wait_settled(app)  # let a screen's entrance come to rest
             failures += list_tree(app)
-        elif step == "list-now":
-            print("----")  # a screen that keeps changing (an ad's countdown) never comes to rest
+        elif step.startswith("list-when:"):
+            # A screen that keeps changing (an ad's countdown) never comes to rest: list it as soon as
+            # the named control shows.
+            name = step[len("list-when:"):]
+            print("----")
+            if not wait_for_control(app, name):
+                print(f"atspi: no control named \"{name}\" appeared", file=sys.stderr)
+                failures += 1
             failures += list_tree(app)
         elif step.startswith("press:"):
             name = step[len("press:"):]

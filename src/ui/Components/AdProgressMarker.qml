@@ -13,7 +13,7 @@ Item {
 
     width: 24
     height: 24
-    Accessible.role: Accessible.Indicator
+    Accessible.role: Accessible.StaticText
     Accessible.name: completed ? Texts.text("done", languageRaw) : current ? Texts.text("watchingAd", languageRaw)
                                                                              : "waiting"
 
