@@ -357,7 +357,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: "Приложение заблокировано до обновления"
             font: Texts.dotMatrix(11)
-            color: "white"
+            color: Qt.rgba(1, 1, 1, 0.18)
             opacity: 0
         }
     }
