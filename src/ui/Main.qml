@@ -79,6 +79,8 @@ Window {
                 currentVersion: scene.updateChecker.currentVersion
                 latestVersion: scene.updateChecker.latestVersion
                 downloadURL: scene.updateChecker.downloadURL
+                // The window is black: once the home screen is hidden nothing shows through.
+                backdropVisible: home.visible
             }
         }
 

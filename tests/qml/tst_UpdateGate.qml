@@ -24,7 +24,12 @@ TestCase {
         const view = window.contentView;
         const overlay = window.updateOverlay;
         const opacities = [];
-        overlay.opacityChanged.connect(() => opacities.push(overlay.opacity));
+        const backdrops = [];
+        overlay.opacityChanged.connect(() => {
+            opacities.push(overlay.opacity);
+            if (overlay.item && overlay.opacity < 1)
+                backdrops.push(overlay.item.backdropVisible);
+        });
         tryCompare(view, "showServerList", true);
         tryCompare(view.serverList.rows, "count", 3, 15000);
         const selected = home.selectedServer.id;
@@ -36,6 +41,10 @@ TestCase {
         mouseClick(view.powerButton);
         tryCompare(overlay, "opacity", 1);
         verify(opacities.some(o => o > 0 && o < 1), "the gate did not fade in");
+        // Black covers the home screen while the gate fades in; once it is hidden, the window's own black
+        // is enough.
+        verify(backdrops.length > 0 && backdrops.every(b => b === true), JSON.stringify(backdrops));
+        tryCompare(overlay.item, "backdropVisible", false);
         mouseClick(view.powerButton);
         mouseClick(view.gear);
         mouseClick(view.serverList.rows.itemAt(2));

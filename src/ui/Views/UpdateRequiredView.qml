@@ -13,6 +13,9 @@ Item {
     property url downloadURL
 
     property bool appeared: false
+    // The black behind everything. Where the window is black itself and nothing lies below any more,
+    // it can be left out: a full-window fill costs at every frame under software OpenGL.
+    property bool backdropVisible: true
     // The endless motion, stepped by the shared ambient clock from the moment the screen shows: the glow
     // swells for 2.2 s and fades for 2.2 s from 0.6 s on, the arrow rises for 1.4 s and sinks for 1.4 s
     // from 0.8 s on, and the scan line sweeps from 200 points above the centre to 100 below the bottom
@@ -40,6 +43,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         color: "black"
+        visible: root.backdropVisible
     }
 
     MatrixRainEffect {
@@ -63,34 +67,13 @@ Item {
         }
     }
 
-    // A white shadow that swells with `level` (0 to 1): the resting and the swollen blur, each made once
-    // into a texture, crossfaded. Each is left out while it is all but faded: under software OpenGL
-    // every blended pixel costs at every frame.
-    component GlowPair: Item {
-        id: glow
-        property real cornerRadius
-        property real level
-        property real restBlur
+    // A white shadow that swells with `glowLevel`: one blur made once into a texture, its opacity
+    // following the glow. Crossfading two blurs would cost a second blended texture at every frame.
+    component Glow: SoftShadow {
         property real restOpacity
-        property real pulseBlur
         property real pulseOpacity
         Accessible.ignored: true
-        SoftShadow {
-            anchors.fill: parent
-            cornerRadius: glow.cornerRadius
-            blur: glow.restBlur
-            color: Qt.rgba(1, 1, 1, glow.restOpacity)
-            opacity: 1 - glow.level
-            visible: opacity > 0.05
-        }
-        SoftShadow {
-            anchors.fill: parent
-            cornerRadius: glow.cornerRadius
-            blur: glow.pulseBlur
-            color: Qt.rgba(1, 1, 1, glow.pulseOpacity)
-            opacity: glow.level
-            visible: opacity > 0.05
-        }
+        opacity: restOpacity + (pulseOpacity - restOpacity) * root.glowLevel
     }
 
     component VersionColumn: Column {
@@ -162,20 +145,8 @@ Item {
                 scale: 1.0 + 0.06 * root.glowLevel
             }
 
-            // The disc's shadow, from radius 10 at opacity 0.06 to radius 28 at 0.25 as the glow swells:
-            // the two blurs made once and crossfaded. A shadow is as dense as what casts it, and the disc
-            // is nearly clear.
-            GlowPair {
-                anchors.centerIn: parent
-                width: 96
-                height: 96
-                cornerRadius: 48
-                level: root.glowLevel
-                restBlur: 10
-                restOpacity: 0.06 * 0.05
-                pulseBlur: 28
-                pulseOpacity: 0.25 * 0.05
-            }
+            // The disc casts no visible shadow: a shadow is as dense as what casts it, and the disc is
+            // white at 0.04, so its glow would peak at a level of 3 in 255 over black.
 
             Rectangle {
                 id: disc
@@ -323,16 +294,14 @@ Item {
             Keys.onReturnPressed: root.download()
             Keys.onEnterPressed: root.download()
 
-            // From radius 12 at opacity 0.15 to radius 24 at 0.35 as the glow swells.
-            GlowPair {
+            // From opacity 0.15 to 0.35 as the glow swells, at the swollen radius of 24 throughout.
+            Glow {
                 anchors.fill: parent
                 cornerRadius: buttonFace.radius
-                level: root.glowLevel
-                restBlur: 12
-                restOpacity: 0.15
-                pulseBlur: 24
-                pulseOpacity: 0.35
-                opacity: buttonFace.opacity
+                blur: 24
+                color: "white"
+                restOpacity: 0.15 * buttonFace.opacity
+                pulseOpacity: 0.35 * buttonFace.opacity
             }
 
             Rectangle {
@@ -388,7 +357,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: "Приложение заблокировано до обновления"
             font: Texts.dotMatrix(11)
-            color: "white"
+            color: Qt.rgba(1, 1, 1, 0.18)
             opacity: 0
         }
     }
