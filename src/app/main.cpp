@@ -112,7 +112,8 @@ int main(int argc, char* argv[])
     // Ads are shown on the window's full-screen layer from now on.
     platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());
     const int exitCode = app->exec();
-    // Settings writes still queued when the user quits are written before the process goes.
+    // Settings writes still queued when the user quits are written while this process still holds the
+    // data root (the application object's end would be too late: the root's lock is gone by then).
     platform::DefaultsWriter::waitForAll();
     return exitCode;
 }

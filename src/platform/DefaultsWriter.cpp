@@ -1,5 +1,6 @@
 #include "platform/DefaultsWriter.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QPromise>
 #include <condition_variable>
@@ -30,7 +31,7 @@ class Queue {
 public:
     ~Queue()
     {
-        // Whatever is still queued at exit is written before the thread goes.
+        // Whatever is still queued is written before the thread goes.
         {
             std::unique_lock lock(m_mutex);
             m_stopping = true;
@@ -52,8 +53,13 @@ public:
             if (job.overlay && !job.files.isEmpty())
                 m_overlays[job.files.first()].insert(job.overlay->key, {job.sequence, job.overlay->value});
             m_jobs.push_back(std::move(job));
-            if (!m_thread.joinable())
+            if (!m_thread.joinable()) {
                 m_thread = std::thread([this] { run(); });
+                // Drained as the application object goes, before the static objects a write may use are
+                // destroyed; without one, the queue's own destructor drains it.
+                if (QCoreApplication::instance())
+                    qAddPostRoutine(&DefaultsWriter::waitForAll);
+            }
         }
         m_wake.notify_one();
         return future;

@@ -32,7 +32,8 @@ public:
 
     // Blocks until no queued write of `file` is left (returns at once on the writer thread itself).
     static void waitForFile(const QString& file);
-    // Blocks until every queued write is done. The app calls it when it quits, so nothing is lost.
+    // Blocks until every queued write is done. It also runs when the application object is destroyed
+    // (and at exit without one), so a process that returns from main loses no queued write.
     static void waitForAll();
 };
 

@@ -96,7 +96,10 @@ QString readDeploymentFile(const QString& file, QByteArray* bytes)
     if (fd < 0)
         return cannotRead();
     QFile f;
-    f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return QStringLiteral("cannot read deployment file %1: %2").arg(file, f.errorString());
+    }
     if (::fstat(fd, &info) != 0)
         return cannotRead();
     if (QString error = refusal(info); !error.isEmpty())

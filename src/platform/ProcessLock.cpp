@@ -71,7 +71,7 @@ ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
         *error = QStringLiteral("%1 is not a regular file; remove it").arg(path);
         return Result::Failed;
     }
-    // The mode went through the umask, or the file is older than this rule.
+    // Created through the umask, or found with other bits: owner-only either way.
     if ((opened.st_mode & 07777) != 0600 && ::fchmod(file.fd, 0600) != 0) {
         *error = QStringLiteral("cannot make %1 owner-only: %2").arg(path, reason());
         return Result::Failed;

@@ -71,6 +71,11 @@ struct BoundedFetch::Transfer {
 
 BoundedFetch::BoundedFetch(QObject* parent) : QObject(parent) {}
 
+BoundedFetch::Owned BoundedFetch::create()
+{
+    return Owned(new BoundedFetch, [](BoundedFetch* fetch) { fetch->deleteLater(); });
+}
+
 BoundedFetch::~BoundedFetch()
 {
     cancel();

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 // One HTTPS (or, when asked for, plain HTTP) GET whose cost is bounded whatever the server does: one
@@ -33,6 +34,11 @@ public:
 
     explicit BoundedFetch(QObject* parent = nullptr);
     ~BoundedFetch() override;
+
+    // A fetch deleted from the event loop when its owner lets go: a coroutine resumed by `finished`
+    // drops it while the signal is still being emitted.
+    using Owned = std::unique_ptr<BoundedFetch, void (*)(BoundedFetch*)>;
+    static Owned create();
 
     // Starts the exchange; call once.
     void start(const Request& request);

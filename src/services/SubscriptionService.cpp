@@ -14,7 +14,6 @@
 #include <QLoggingCategory>
 #include <QUrl>
 #include <limits>
-#include <memory>
 #include <vector>
 
 Q_LOGGING_CATEGORY(lcRelays, "braskvpn.relays")
@@ -146,8 +145,7 @@ QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint) {
     request.deadlineMs = kProbeTimeoutMs;
     request.maxHeaderBytes = kMaxStatusHeaderBytes;
     request.maxBodyBytes = kMaxStatusBodyBytes;
-    std::unique_ptr<BoundedFetch, void (*)(BoundedFetch*)> fetch(new BoundedFetch,
-                                                                 [](BoundedFetch* f) { f->deleteLater(); });
+    const BoundedFetch::Owned fetch = BoundedFetch::create();
     fetch->start(request);
     co_await qCoro(fetch.get(), &BoundedFetch::finished);
 

@@ -8,7 +8,6 @@
 
 #include <QCoroSignal>
 #include <QPointer>
-#include <memory>
 
 UpdateChecker::UpdateChecker(QObject* parent) : QObject(parent)
 {
@@ -55,8 +54,7 @@ QCoro::Task<> UpdateChecker::checkForUpdate()
     request.deadlineMs = m_timeoutMs;
     request.maxHeaderBytes = kMaxHeaderBytes;
     request.maxBodyBytes = kMaxBodyBytes;
-    std::unique_ptr<BoundedFetch, void (*)(BoundedFetch*)> fetch(new BoundedFetch,
-                                                                 [](BoundedFetch* f) { f->deleteLater(); });
+    const BoundedFetch::Owned fetch = BoundedFetch::create();
     m_fetch = fetch.get();
     fetch->start(request);
 

@@ -73,8 +73,8 @@ signals:
 
 private:
     using ManagerPtr = std::shared_ptr<platform::vpn::TunnelProviderManager>;
-    // The app's profile and any further profiles of this app the store holds (left by an older version
-    // that could create two); the first in store order is the profile.
+    // The app's profile and any further profiles of this app the store holds, each of which could run a
+    // tunnel of its own; the first in store order is the profile.
     struct ProfileLookup {
         ManagerPtr manager;
         QList<ManagerPtr> duplicates;

@@ -18,6 +18,11 @@ const QString kKillSwitchKey = QStringLiteral("killSwitch");
 const QString kBypassKey = QStringLiteral("bypassRussianSites");
 const QString kDNSKey = QStringLiteral("selectedDNS");
 
+// What the three settings the tunnel reads are while nothing is stored for them.
+const QString kDefaultDNS = QStringLiteral("cloudflare");
+constexpr bool kDefaultBypass = true;
+constexpr bool kDefaultKillSwitch = false;
+
 platform::UserDefaults& standard() { return platform::UserDefaults::standard(); }
 
 // A stored value of another type reads as the default, as a typed settings binding does.
@@ -78,20 +83,20 @@ void SettingsViewModel::setAutoConnect(bool value)
     write(this, kAutoConnectKey, value, &SettingsViewModel::autoConnect, &SettingsViewModel::autoConnectChanged);
 }
 
-bool SettingsViewModel::killSwitch() const { return readBool(kKillSwitchKey, false); }
+bool SettingsViewModel::killSwitch() const { return readBool(kKillSwitchKey, kDefaultKillSwitch); }
 void SettingsViewModel::setKillSwitch(bool value)
 {
     write(this, kKillSwitchKey, value, &SettingsViewModel::killSwitch, &SettingsViewModel::killSwitchChanged);
 }
 
-bool SettingsViewModel::bypassRussianSites() const { return readBool(kBypassKey, true); }
+bool SettingsViewModel::bypassRussianSites() const { return readBool(kBypassKey, kDefaultBypass); }
 void SettingsViewModel::setBypassRussianSites(bool value)
 {
     write(this, kBypassKey, value, &SettingsViewModel::bypassRussianSites,
           &SettingsViewModel::bypassRussianSitesChanged);
 }
 
-QString SettingsViewModel::selectedDNSRaw() const { return readString(kDNSKey, QStringLiteral("cloudflare")); }
+QString SettingsViewModel::selectedDNSRaw() const { return readString(kDNSKey, kDefaultDNS); }
 void SettingsViewModel::setSelectedDNSRaw(const QString& value)
 {
     write(this, kDNSKey, value, &SettingsViewModel::selectedDNSRaw, &SettingsViewModel::selectedDNSRawChanged);
@@ -111,10 +116,10 @@ void SettingsViewModel::syncToSharedDefaults() const
     platform::DefaultsWriter::enqueue({shared->filePath()}, [=] {
         const platform::UserDefaults stored(standardName, standardDir);
         platform::UserDefaults mirror(sharedName, sharedDir);
-        const bool dns =
-            mirror.setString(kDNSKey, stringSetting(stored.storedObject(kDNSKey), QStringLiteral("cloudflare")));
-        const bool bypass = mirror.setBool(kBypassKey, boolSetting(stored.storedObject(kBypassKey), true));
-        const bool killSwitch = mirror.setBool(kKillSwitchKey, boolSetting(stored.storedObject(kKillSwitchKey), false));
+        const bool dns = mirror.setString(kDNSKey, stringSetting(stored.storedObject(kDNSKey), kDefaultDNS));
+        const bool bypass = mirror.setBool(kBypassKey, boolSetting(stored.storedObject(kBypassKey), kDefaultBypass));
+        const bool killSwitch =
+            mirror.setBool(kKillSwitchKey, boolSetting(stored.storedObject(kKillSwitchKey), kDefaultKillSwitch));
         return dns && bypass && killSwitch;
     });
 }
