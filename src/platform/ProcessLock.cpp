@@ -1,7 +1,9 @@
 #include "platform/ProcessLock.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -25,6 +27,22 @@ struct Descriptor {
     }
     int release() { return std::exchange(fd, -1); }
 };
+
+// Another launch holds the folder's lock only for a few calls; one stopped or hung in between must not
+// keep every later launch waiting, so the wait has an end.
+constexpr int kFolderLockWaitMs = 3000;
+constexpr int kFolderLockRetryMs = 10;
+
+bool lockFolder(int fd)
+{
+    const QDeadlineTimer deadline(kFolderLockWaitMs);
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK || deadline.hasExpired())
+            return false;
+        QThread::msleep(kFolderLockRetryMs);
+    }
+    return true;
+}
 } // namespace
 
 ProcessLock::~ProcessLock()
@@ -48,8 +66,10 @@ ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
     }
     // Launches repair the path one at a time (the folder's own lock, held for a few calls), so one never
     // replaces a link after another has already put its locked file there.
-    if (::flock(folder.fd, LOCK_EX) != 0) {
-        *error = QStringLiteral("cannot lock %1: %2").arg(info.absolutePath(), reason());
+    if (!lockFolder(folder.fd)) {
+        *error = errno == EWOULDBLOCK
+                     ? QStringLiteral("cannot lock %1: another launch keeps it locked").arg(info.absolutePath())
+                     : QStringLiteral("cannot lock %1: %2").arg(info.absolutePath(), reason());
         return Result::Failed;
     }
     struct stat found {};

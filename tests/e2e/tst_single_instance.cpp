@@ -15,6 +15,8 @@
 #include <QtTest>
 #include <csignal>
 #include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -218,6 +220,28 @@ private slots:
         QCOMPARE(next->state(), QProcess::Running);
         QByteArray nextLog;
         QTRY_VERIFY_WITH_TIMEOUT((nextLog += next->readAllStandardError()).contains(kRaisedLine), 5000);
+    }
+
+    // A launch stopped while it held the runtime folder's lock (it does for a few calls while it takes
+    // app.lock) keeps no later launch waiting for good: that one says why and exits.
+    void aFolderLockHeldForGoodEndsTheLaunch()
+    {
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
+                             {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
+        VpnProcessGuard vpnProcesses(root.path());
+        QVERIFY(QDir().mkpath(platform::Paths::runtimeRoot()));
+        const int folder = ::open(QFile::encodeName(platform::Paths::runtimeRoot()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(folder >= 0);
+        const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
+        QVERIFY(::flock(folder, LOCK_EX) == 0);
+
+        QProcess* blocked = launch();
+        QVERIFY(blocked);
+        QVERIFY(finishes(blocked));
+        QCOMPARE(blocked->exitCode(), 1);
+        QVERIFY(blocked->readAllStandardError().contains("another launch keeps it locked"));
     }
 
     // What a power loss, a full disk, a stray edit or a copied root leaves in the lock: the launch runs
