@@ -302,6 +302,8 @@ Item {
                 color: "white"
                 restOpacity: 0.15 * buttonFace.opacity
                 pulseOpacity: 0.35 * buttonFace.opacity
+                // Once the button stands fully opaque its face hides the glow's middle.
+                covered: buttonFace.opacity === 1 && downloadButton.opacity === 1
             }
 
             Rectangle {

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 void SoftShadow::setCornerRadius(double radius)
 {
@@ -11,6 +12,25 @@ void SoftShadow::setCornerRadius(double radius)
     m_cornerRadius = radius;
     invalidateMask();
     emit cornerRadiusChanged();
+}
+
+void SoftShadow::setCovered(bool covered)
+{
+    if (covered == m_covered)
+        return;
+    m_covered = covered;
+    update();
+    emit coveredChanged();
+}
+
+QRectF SoftShadow::coveredRect() const
+{
+    if (!m_covered)
+        return {};
+    // Between the rounded corners the face covers its whole height; a point is kept free at every edge
+    // for the face's antialiased rim.
+    const double inset = std::ceil(std::min(m_cornerRadius, std::min(width(), height()) / 2.0)) + 1;
+    return QRectF(inset, 1, width() - 2 * inset, height() - 2);
 }
 
 QImage SoftShadow::renderShape(QSize size) const

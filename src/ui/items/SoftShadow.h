@@ -10,19 +10,26 @@ class SoftShadow : public SymbolIcon {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
+    // An opaque face of the same shape lies on top: the glow beneath its middle is left undrawn.
+    Q_PROPERTY(bool covered READ covered WRITE setCovered NOTIFY coveredChanged)
 
 public:
     explicit SoftShadow(QQuickItem* parent = nullptr) : SymbolIcon(parent) {}
 
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius);
+    bool covered() const { return m_covered; }
+    void setCovered(bool covered);
 
 signals:
     void cornerRadiusChanged();
+    void coveredChanged();
 
 protected:
     QImage renderShape(QSize size) const override;
+    QRectF coveredRect() const override;
 
 private:
     double m_cornerRadius = 0;
+    bool m_covered = false;
 };

@@ -176,7 +176,53 @@ QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
         m_imageDirty = false;
     }
     const qreal pad = padding / dpr;
-    node->setRect(QRectF(-pad, -pad, width() + 2 * pad, height() + 2 * pad));
+    const QRectF full(-pad, -pad, width() + 2 * pad, height() + 2 * pad);
     node->setFiltering(QSGTexture::Linear);
+    placePieces(node, full, coveredRect().intersected(full), win);
     return node;
+}
+
+void SymbolIcon::placePieces(QSGImageNode* node, const QRectF& full, const QRectF& hole, QQuickWindow* win) const
+{
+    // Without a hole the node draws the whole texture. With one, the node draws the band above it and
+    // three children sharing its texture the bands left of, right of and below it: one batch, since
+    // they share one material.
+    QList<QRectF> pieces;
+    if (hole.isEmpty()) {
+        pieces = {full};
+    } else {
+        pieces = {QRectF(full.left(), full.top(), full.width(), hole.top() - full.top()),
+                  QRectF(full.left(), hole.top(), hole.left() - full.left(), hole.height()),
+                  QRectF(hole.right(), hole.top(), full.right() - hole.right(), hole.height()),
+                  QRectF(full.left(), hole.bottom(), full.width(), full.bottom() - hole.bottom())};
+    }
+    while (node->childCount() > pieces.size() - 1) {
+        QSGNode* extra = node->lastChild();
+        node->removeChildNode(extra);
+        delete extra;
+    }
+    while (node->childCount() < pieces.size() - 1) {
+        QSGImageNode* piece = win->createImageNode();
+        piece->setOwnsTexture(false);
+        // A node joins the tree with its texture: the software renderer draws it as soon as it is added.
+        piece->setTexture(node->texture());
+        node->appendChildNode(piece);
+    }
+    const QSizeF texels = node->texture()->textureSize();
+    const auto source = [&](const QRectF& r) {
+        const double sx = texels.width() / full.width();
+        const double sy = texels.height() / full.height();
+        return QRectF((r.left() - full.left()) * sx, (r.top() - full.top()) * sy, r.width() * sx, r.height() * sy);
+    };
+    node->setRect(pieces[0]);
+    node->setSourceRect(source(pieces[0]));
+    QSGNode* child = node->firstChild();
+    for (qsizetype i = 1; i < pieces.size(); ++i, child = child->nextSibling()) {
+        auto* piece = static_cast<QSGImageNode*>(child);
+        if (piece->texture() != node->texture())
+            piece->setTexture(node->texture());
+        piece->setFiltering(QSGTexture::Linear);
+        piece->setRect(pieces[i]);
+        piece->setSourceRect(source(pieces[i]));
+    }
 }

@@ -3,8 +3,11 @@
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+class QSGImageNode;
 
 // One of the bundled symbols (icons/<name>.svg, drawn white) in a colour, optionally blurred into a soft
 // glow that spreads `blur` points beyond the item. Rendered once per size, colour and blur into a plain
@@ -44,12 +47,17 @@ protected:
     virtual QImage renderShape(QSize size) const;
     // The shape must be drawn again (its size, kind or blur changed).
     void invalidateMask();
+    // The part of the item (in its own points) that an opaque face above hides: left undrawn, so the
+    // texture blends only the pixels that can show. Empty for none.
+    virtual QRectF coveredRect() const { return {}; }
 
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
+    void placePieces(QSGImageNode* node, const QRectF& full, const QRectF& hole, QQuickWindow* win) const;
+
     QString m_name;
     QColor m_color = Qt::white;
     double m_blur = 0;
