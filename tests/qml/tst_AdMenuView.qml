@@ -248,8 +248,9 @@ TestCase {
         const screen = screenOf(view);
         const drawnTop = () => screen.mapToItem(view, 0, 0).y;
         verify(drawnTop() > view.height / 2, "shown at once at " + drawnTop());
-        tryCompare(view.adMenuCover, "presented", 1);
-        compare(drawnTop(), 0);
+        // `presented` compares equal to 1 a moment before the slide ends (a fuzzy compare): wait for the
+        // screen itself to stand in place.
+        tryVerify(() => drawnTop() === 0, 5000, "not in place");
         waitForEntrance(screen);
         mouseClick(screen.closeButton);
         verify(!view.showAdMenu);
