@@ -95,9 +95,12 @@ FocusScope {
     Accessible.role: Accessible.Dialog
     Accessible.name: t("settings")
 
+    // While the language picker is up (or still sliding away), drags on it are its own: this screen's
+    // handler would otherwise take them from the picker's list and move both.
     DragToDismiss {
         id: drag
         flickable: scroller
+        enabled: !picker.active
         onDismissRequested: root.dismiss()
     }
 
