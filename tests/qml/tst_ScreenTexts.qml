@@ -103,11 +103,11 @@ TestCase {
     readonly property real smallestReadablePixels: 9
 
     // The size `text` is drawn at on `screen`: its font's size times its own scale and that of every
-    // holder. A choice that is not selected steps back as a whole (its cue, the same for all it holds):
-    // its texts count at the size they have when it is selected.
+    // holder. A card that is not selected steps back as a whole, its texts with its frame and symbols
+    // (the cue that it is not chosen, as the 9-pixel badge of an earn-time card shows): its texts count
+    // at the size they have when it is selected.
     function drawnPixelSize(text, screen) {
-        let size = text.font.pixelSize > 0 ? text.font.pixelSize
-                                            : text.font.pointSize * Screen.logicalPixelDensity * 25.4 / 72;
+        let size = text.font.pixelSize;
         let choice = null;
         for (let it = text.parent; it && it !== screen && !choice; it = it.parent)
             choice = it.isSelected === false ? it : null;
