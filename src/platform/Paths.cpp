@@ -44,6 +44,12 @@ QString runtimeRoot()
     return xdgRuntime.isEmpty() ? dataRoot() + QStringLiteral("/run") : xdgRuntime + QStringLiteral("/BraskVPN");
 }
 
+QString instanceRoot()
+{
+    const QString root = overrideRoot();
+    return root.isEmpty() ? dataRoot() : root;
+}
+
 bool ensurePrivateDir(const QString& path)
 {
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
