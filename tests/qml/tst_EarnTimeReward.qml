@@ -5,9 +5,9 @@ import BraskVPN.Testing
 
 // The end of a rewarded run in the real app: 200 s of credit, WATCH MORE, one ad played to its end. The
 // reward keeps the keyboard while it shows, also once the flow's pause before its connect is over; Return,
-// Space or a tap on it closes the screen at once and starts nothing more; the focus lands on the control
-// that opened the screen (the power button, WATCH MORE being gone with the credit) and stays there while
-// the flow connects.
+// Space or a tap on it closes the screen at once and starts nothing more (left alone, the screen closes
+// itself 2 s after the run); the focus lands on the control that opened the screen (the power button,
+// WATCH MORE being gone with the credit) and stays there while the flow connects.
 TestCase {
     id: testCase
     name: "EarnTimeReward"
@@ -44,7 +44,8 @@ TestCase {
             { tag: "return after the pause", how: "key", key: Qt.Key_Return, afterPause: true },
             { tag: "space after the pause", how: "key", key: Qt.Key_Space, afterPause: true },
             { tag: "return during the pause", how: "key", key: Qt.Key_Return, afterPause: false },
-            { tag: "tap during the pause", how: "tap", afterPause: false }
+            { tag: "tap during the pause", how: "tap", afterPause: false },
+            { tag: "left to close itself", how: "wait", afterPause: true }
         ];
     }
     function test_rewardEndsTheScreen(data) {
@@ -85,8 +86,10 @@ TestCase {
 
         if (data.how === "key")
             TestSupport.keyClick(window, data.key);
-        else
+        else if (data.how === "tap")
             mouseClick(reward);
+        else
+            tryCompare(view, "showAdMenu", false, 5000);
         verify(!view.showAdMenu, "the screen stays open");
         verify(!ads.isWatchingAds || !data.afterPause, "a second run started");
 
