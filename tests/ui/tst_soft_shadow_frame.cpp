@@ -1,10 +1,41 @@
 // A glow under an opaque face draws only what can show around the face, and nothing of its shape around
-// it is lost. Read back from the OpenGL renderer: ctest runs this under a private Xvfb.
+// it is lost; drawn at another blur than it was made at, it looks like a glow made at that blur. Read back
+// from the OpenGL renderer: ctest runs this under a private Xvfb.
 #include "SoftShadow.h"
 
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QtTest>
+
+namespace {
+// A black window with one glow of 14-point corners on it.
+struct GlowWindow {
+    GlowWindow(QSize size, const QRectF& rect)
+    {
+        window.setColor(Qt::black);
+        window.resize(size);
+        glow = new SoftShadow(window.contentItem());
+        glow->setPosition(rect.topLeft());
+        glow->setSize(rect.size());
+        glow->setCornerRadius(14);
+    }
+
+    // Shown and drawn once.
+    bool show()
+    {
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([&] { return !swapped.isEmpty(); });
+    }
+
+    bool drawnByOpenGL() const { return window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL; }
+
+    QImage frame() { return window.grabWindow().convertToFormat(QImage::Format_RGB32); }
+
+    QQuickWindow window;
+    SoftShadow* glow = nullptr;
+};
+} // namespace
 
 class TestSoftShadowFrame : public QObject {
     Q_OBJECT
@@ -20,22 +51,13 @@ private slots:
     void coveredLeavesOnlyTheMiddleOut()
     {
         QFETCH(bool, covered);
-        QQuickWindow window;
-        window.setColor(Qt::black);
-        window.resize(300, 200);
-        auto* glow = new SoftShadow(window.contentItem());
-        glow->setPosition(QPointF(50, 50));
-        glow->setSize(QSizeF(200, 100));
-        glow->setCornerRadius(14);
-        glow->setBlur(12);
-        glow->setCovered(covered);
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+        GlowWindow shown(QSize(300, 200), QRectF(50, 50, 200, 100));
+        shown.glow->setBlur(12);
+        shown.glow->setCovered(covered);
+        QVERIFY(shown.show());
+        if (!shown.drawnByOpenGL())
             QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
-        QTRY_VERIFY(!swapped.isEmpty());
-        const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QImage frame = shown.frame();
         const auto level = [&](int x, int y) { return qGray(frame.pixel(x, y)); };
 
         // The middle of the shape: drawn only when nothing covers it.
@@ -61,26 +83,18 @@ private slots:
     {
         QFETCH(double, made);
         QFETCH(double, drawn);
-        QQuickWindow window;
-        window.setColor(Qt::black);
-        window.resize(340, 200);
-        auto* glow = new SoftShadow(window.contentItem());
-        glow->setPosition(QPointF(50, 60));
-        glow->setSize(QSizeF(240, 80));
-        glow->setCornerRadius(14);
+        GlowWindow shown(QSize(340, 200), QRectF(50, 60, 240, 80));
+        SoftShadow* glow = shown.glow;
         glow->setCovered(true);
         glow->setBlur(made);
         glow->setDrawnBlur(drawn);
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+        QVERIFY(shown.show());
+        if (!shown.drawnByOpenGL())
             QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
-        QTRY_VERIFY(!swapped.isEmpty());
-        const QImage drawnFrame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QImage drawnFrame = shown.frame();
         glow->setBlur(drawn);
         glow->setDrawnBlur(0);
-        const QImage madeFrame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QImage madeFrame = shown.frame();
 
         // Compared wherever the glow can show: all but what the face covers whole.
         QPainterPath face;
