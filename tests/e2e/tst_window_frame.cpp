@@ -1,6 +1,7 @@
 // The real BraskVPN window under a real window manager (openbox) on a private Xvfb display: once the
 // manager has framed it, the whole frame (title bar and borders) lies inside the screen's available area,
-// at scale 1 and 2, on a desktop screen and on one the size of a small phone.
+// at scale 1 and 2, on a desktop screen and on one the size of a small phone, whether the manager runs
+// before the app or starts once its window shows.
 // Relay hosts of this file: 127.0.122.x (nothing listens there; the app only probes them).
 #include "TestRoot.h"
 #include "VpnProcesses.h"
@@ -236,6 +237,7 @@ private slots:
                                   qPrintable(QStringLiteral("frame %1, available %2")
                                                  .arg(describe(frame), describe(available))),
                                   kFitTimeoutMs);
+        QVERIFY2(app.state() == QProcess::Running, app.readAllStandardError().constData());
     }
 };
 
