@@ -40,6 +40,8 @@ TestCase {
             { tag: "landscape 900x600", width: 900, height: 600 },
             // 1280 x 1024 at scale 2: 640 x 512 points, less a panel; the window keeps its width.
             { tag: "scale 2 on 1280x1024", width: 390, height: 480 },
+            // 320 x 568 at scale 2: 160 x 284 points, less the window manager's frame.
+            { tag: "scale 2 on 320x568", width: 158, height: 271 },
         ];
     }
 

@@ -1,5 +1,6 @@
 #include "WindowPlacement.h"
 
+#include <QEvent>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
@@ -31,6 +32,38 @@ void apply(QWindow* window, const QSize& wantedMinimum)
     if (f.geometry != window->geometry())
         window->setGeometry(f.geometry);
 }
+
+// Fits the window again whenever it is shown, moved or resized with another frame than at the last fit.
+// Qt reports a new frame with no event of its own, and where the window manager frames the window where it
+// already stands (a window placed before it was framed, or framed by a manager started after it) the window
+// does not even move: it is only shown again.
+class FrameWatcher : public QObject {
+public:
+    FrameWatcher(QWindow* window, const QSize& wantedMinimum)
+        : QObject(window), m_window(window), m_wantedMinimum(wantedMinimum), m_frame(window->frameMargins())
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type != QEvent::Expose && type != QEvent::Move && type != QEvent::Resize)
+            return false;
+        const QMargins frame = m_window->frameMargins();
+        if (frame != m_frame) {
+            m_frame = frame;
+            apply(m_window, m_wantedMinimum);
+        }
+        return false;
+    }
+
+private:
+    QWindow* m_window;
+    QSize m_wantedMinimum;
+    QMargins m_frame;
+};
 } // namespace
 
 void keepOnScreen(QWindow* window)
@@ -48,19 +81,7 @@ void keepOnScreen(QWindow* window)
     };
     QObject::connect(window, &QWindow::screenChanged, window, follow);
     follow(window->screen());
-    // The frame is known only once the window manager has framed the window: fit again when it shows,
-    // and when the window first lands somewhere (the manager may place it before drawing its frame).
-    QObject::connect(window, &QWindow::visibleChanged, window, [window, wantedMinimum](bool visible) {
-        if (visible)
-            apply(window, wantedMinimum);
-    });
-    auto placed = std::make_shared<QMetaObject::Connection>();
-    *placed = QObject::connect(window, &QWindow::yChanged, window, [window, wantedMinimum, placed] {
-        if (window->frameMargins().isNull())
-            return;
-        QObject::disconnect(*placed);
-        apply(window, wantedMinimum);
-    });
+    new FrameWatcher(window, wantedMinimum);
 }
 
 } // namespace WindowPlacement

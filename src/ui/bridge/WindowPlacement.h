@@ -21,8 +21,8 @@ struct Fit {
 // of `frame` around it, inside `available`.
 Fit fit(const QRect& geometry, const QSize& minimumSize, const QRect& available, const QMargins& frame = {});
 
-// Applies fit() now, again once the window manager has framed the window, and whenever the window changes
-// screen or the screen's available area changes.
+// Applies fit() now, again whenever the window's frame changes (first when the window manager frames it),
+// and whenever the window changes screen or the screen's available area changes.
 void keepOnScreen(QWindow* window);
 
 } // namespace WindowPlacement
