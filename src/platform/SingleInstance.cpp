@@ -55,8 +55,8 @@ QString SingleInstance::socketPath()
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
 {
-    if (!Paths::ensurePrivateDir(Paths::runtimeRoot())) {
-        *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
+    if (QString reason; !Paths::ensurePrivateDir(Paths::runtimeRoot(), &reason)) {
+        *error = QStringLiteral("cannot create %1: %2").arg(Paths::runtimeRoot(), reason);
         return Role::Failed;
     }
     m_lock = std::make_unique<ProcessLock>();
