@@ -44,6 +44,12 @@ QString runtimeRoot()
     return xdgRuntime.isEmpty() ? dataRoot() + QStringLiteral("/run") : xdgRuntime + QStringLiteral("/BraskVPN");
 }
 
+QString instanceRoot()
+{
+    const QString root = overrideRoot();
+    return root.isEmpty() ? dataRoot() : root;
+}
+
 bool ensurePrivateDir(const QString& path, QString* reason)
 {
     const auto fail = [reason](int error) {

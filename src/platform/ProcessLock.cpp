@@ -51,6 +51,25 @@ ProcessLock::~ProcessLock()
         ::close(m_fd); // the kernel drops the lock; the file stays, its content means nothing
 }
 
+ProcessLock::Result ProcessLock::tryLockFolder(const QString& folder, QString* error)
+{
+    if (m_fd >= 0)
+        return Result::Acquired;
+    Descriptor opened{::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+    if (opened.fd < 0) {
+        *error = QStringLiteral("cannot open %1: %2").arg(folder, reason());
+        return Result::Failed;
+    }
+    if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            return Result::Held;
+        *error = QStringLiteral("cannot lock %1: %2").arg(folder, reason());
+        return Result::Failed;
+    }
+    m_fd = opened.release();
+    return Result::Acquired;
+}
+
 ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
 {
     if (m_fd >= 0)
@@ -77,6 +96,19 @@ ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
         ::unlinkat(folder.fd, name.constData(), 0) != 0 && errno != ENOENT) {
         *error = QStringLiteral("%1 is a symbolic link that cannot be replaced: %2").arg(path, reason());
         return Result::Failed;
+    }
+    // Another user's file is never taken over (the folder is ours, so ours to remove); one of our own is
+    // made owner-only before the open, which a mode without read and write would refuse.
+    if (::fstatat(folder.fd, name.constData(), &found, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (found.st_uid != ::geteuid()) {
+            *error = QStringLiteral("%1 belongs to another user; remove it and start again").arg(path);
+            return Result::Failed;
+        }
+        if (S_ISREG(found.st_mode) && (found.st_mode & 07777) != 0600 &&
+            ::fchmodat(folder.fd, name.constData(), 0600, AT_SYMLINK_NOFOLLOW) != 0) {
+            *error = QStringLiteral("cannot make %1 owner-only: %2").arg(path, reason());
+            return Result::Failed;
+        }
     }
     // O_NOFOLLOW: a link put there since is refused, never written through. O_NONBLOCK: a FIFO cannot
     // hang the open.

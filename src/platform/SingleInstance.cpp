@@ -1,12 +1,12 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/LocalSocketServer.h"
 #include "platform/Paths.h"
 #include "platform/ProcessLock.h"
 #include "platform/SocketFolder.h"
 #include "platform/vpn/ServiceLink.h"
 
 #include <QDeadlineTimer>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
 #include <unistd.h>
@@ -39,7 +39,8 @@ SingleInstance::SingleInstance(QObject* parent) : QObject(parent) {}
 
 SingleInstance::~SingleInstance()
 {
-    // Before the socket folder's descriptor goes: the server's address may name the folder through it.
+    // Closing removes the socket file: done while the root is still ours, never after a launch that took
+    // it next has bound a socket of its own there.
     delete m_server;
 }
 
@@ -59,13 +60,24 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
         *error = QStringLiteral("cannot create %1: %2").arg(Paths::runtimeRoot(), reason);
         return Role::Failed;
     }
+    // The root's own folder decides who holds the root: app.lock, the socket and the runtime folder are
+    // files inside it, which anything may delete, replace or rename while the holder runs.
+    const QString root = Paths::instanceRoot();
+    if (QString reason; !Paths::ensurePrivateDir(root, &reason)) {
+        *error = QStringLiteral("cannot create %1: %2").arg(root, reason);
+        return Role::Failed;
+    }
+    m_rootLock = std::make_unique<ProcessLock>();
     m_lock = std::make_unique<ProcessLock>();
 
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         // Tried again on every round: a holder that exits while we wait leaves the root to us. The kernel
-        // keeps the lock for the holder's life, so whatever the file holds never keeps a launch out.
-        const ProcessLock::Result lock = m_lock->tryLock(lockPath(), error);
+        // keeps the locks for the holder's life, so whatever the files hold never keeps a launch out.
+        ProcessLock::Result lock = m_rootLock->tryLockFolder(root, error);
+        // app.lock names the holder's pid for people and scripts.
+        if (lock == ProcessLock::Result::Acquired)
+            lock = m_lock->tryLock(lockPath(), error);
         if (lock == ProcessLock::Result::Acquired)
             return listen(error) ? Role::Primary : Role::Failed;
         if (lock == ProcessLock::Result::Failed)
@@ -93,17 +105,9 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
 
 bool SingleInstance::listen(QString* error)
 {
-    // Bound through the folder's descriptor when its path is too long for a socket address; owner-only.
-    m_socketFolder = std::make_unique<SocketFolder>(Paths::runtimeRoot());
-    const int listening = m_socketFolder->listen(kSocketName, error);
-    if (listening < 0)
+    m_server = new LocalSocketServer(this);
+    if (!m_server->listenIn(Paths::runtimeRoot(), kSocketName, error))
         return false;
-    m_server = new QLocalServer(this);
-    if (!m_server->listen(listening)) {
-        ::close(listening);
-        *error = QStringLiteral("cannot listen on %1: %2").arg(socketPath(), m_server->errorString());
-        return false;
-    }
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     return true;
 }

@@ -4,16 +4,16 @@
 #include <QString>
 #include <memory>
 
-class QLocalServer;
-
 namespace platform {
 
+class LocalSocketServer;
 class ProcessLock;
-class SocketFolder;
 
-// One app per data root. The first launch holds a lock in the runtime root and listens on a local socket
-// beside it; a later launch on the same root finds the lock held, asks the holder to show its window and
-// steps aside before it makes any model: two apps would each count the credit down and write it.
+// One app per data root. The first launch holds a lock on the root's own folder (and app.lock in the
+// runtime root, which names its pid) and listens on a local socket in the runtime root; a later launch on
+// the same root finds the root held, asks the holder to show its window and steps aside before it makes
+// any model: two apps would each count the credit down and write it. Nothing deleted, replaced or renamed
+// inside the root lets a launch in while the holder lives; one that cannot reach the holder says so.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -41,9 +41,9 @@ private:
     bool listen(QString* error);
     void onNewConnection();
 
+    std::unique_ptr<ProcessLock> m_rootLock;
     std::unique_ptr<ProcessLock> m_lock;
-    std::unique_ptr<SocketFolder> m_socketFolder;
-    QLocalServer* m_server = nullptr;
+    LocalSocketServer* m_server = nullptr;
 };
 
 } // namespace platform

@@ -244,6 +244,68 @@ private slots:
         QVERIFY(blocked->readAllStandardError().contains("another launch keeps it locked"));
     }
 
+    // Whatever is deleted, replaced or renamed in the runtime folder while an app runs, a launch on the
+    // root never becomes a second app: it hands over to the running one when that one can be reached,
+    // and otherwise says so in one line and exits 1.
+    void aLaunchNeverBecomesASecondAppWhateverIsDoneToTheRuntimeFolder_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("reachable");
+        QTest::newRow("lock deleted") << QStringLiteral("lock deleted") << true;
+        QTest::newRow("lock replaced by a file") << QStringLiteral("lock replaced by a file") << true;
+        QTest::newRow("lock replaced by a link") << QStringLiteral("lock replaced by a link") << true;
+        QTest::newRow("runtime folder renamed") << QStringLiteral("runtime folder renamed") << false;
+        QTest::newRow("socket deleted") << QStringLiteral("socket deleted") << false;
+    }
+    void aLaunchNeverBecomesASecondAppWhateverIsDoneToTheRuntimeFolder()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, reachable);
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
+                             {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
+        VpnProcessGuard vpnProcesses(root.path());
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+
+        QProcess* first = nullptr;
+        launchFirst(&first);
+        QVERIFY(first);
+        const QString lock = platform::SingleInstance::lockPath();
+        const QString bystander = root.path() + QStringLiteral("/bystander.txt");
+        QVERIFY(writeFile(bystander, "not the app's\n"));
+        if (change == QLatin1String("lock deleted")) {
+            QVERIFY(QFile::remove(lock));
+        } else if (change == QLatin1String("lock replaced by a file")) {
+            QVERIFY(QFile::remove(lock));
+            QVERIFY(writeFile(lock, "0\n"));
+        } else if (change == QLatin1String("lock replaced by a link")) {
+            QVERIFY(QFile::remove(lock));
+            QVERIFY(QFile::link(bystander, lock));
+        } else if (change == QLatin1String("runtime folder renamed")) {
+            QVERIFY(QDir().rename(platform::Paths::runtimeRoot(), platform::Paths::runtimeRoot() + QStringLiteral(".old")));
+        } else {
+            QVERIFY(QFile::remove(platform::SingleInstance::socketPath()));
+        }
+
+        QProcess* second = launch();
+        QVERIFY(second);
+        QVERIFY2(finishes(second), "the second launch became an app of its own");
+        QCOMPARE(second->exitStatus(), QProcess::NormalExit);
+        const QByteArray errors = second->readAllStandardError();
+        if (reachable) {
+            QCOMPARE(second->exitCode(), 0);
+            QByteArray firstLog;
+            QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(kRaisedLine), 5000);
+        } else {
+            QCOMPARE(second->exitCode(), 1);
+            // One line of the app's own (Qt may add lines of its own before it).
+            QVERIFY2(errors.count("BraskVPN: ") == 1 && errors.contains("cannot be reached\n"), errors.constData());
+        }
+        QCOMPARE(first->state(), QProcess::Running);
+        QCOMPARE(VpnProcesses::find(root.path(), QStringLiteral("BraskVPN")), QList<pid_t>{pid_t(first->processId())});
+        QCOMPARE(readFile(bystander), QByteArray("not the app's\n"));
+    }
+
     // What a power loss, a full disk, a stray edit or a copied root leaves in the lock: the launch runs
     // all the same, owns a plain 0600 lock file, writes through no link, and answers the next launch.
     void aDamagedLockNeverKeepsALaunchOut_data()

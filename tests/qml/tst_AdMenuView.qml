@@ -315,6 +315,33 @@ TestCase {
         verify(view.showAdMenu);
     }
 
+    // Under the reward, and on its way out, the screen starts no run, not even through the watch button's
+    // action, which a screen reader still reaches.
+    function test_noRunUnderTheRewardOrWhileClosing_data() {
+        return [
+            { tag: "reward shows", how: "reward", runs: 1 },
+            { tag: "closing", how: "closing", runs: 0 }
+        ];
+    }
+    function test_noRunUnderTheRewardOrWhileClosing(data) {
+        const view = open();
+        const screen = screenOf(view);
+        const ads = view.adMenuViewModel;
+        waitForEntrance(screen);
+        if (data.how === "reward") {
+            mouseClick(screen.watchButton);
+            ads.isWatchingAds = true;
+            ads.finishRun(true);
+            tryCompare(screen.rewardOverlay, "activeFocus", true);
+        } else {
+            mouseClick(screen.closeButton);
+        }
+        TestSupport.clearFeedback();
+        verify(TestSupport.accessibleAction(screen.watchButton, "Press"));
+        compare(ads.runs.length, data.runs);
+        compare(TestSupport.feedbackCount("notification.success"), 0);
+    }
+
     // The daily-limit refusal ends the run inside the tap; the button must still start the next run once
     // the count has dropped again (a new day), on the same opening of the screen.
     function test_zzWatchAgainAfterTheDailyLimit() {

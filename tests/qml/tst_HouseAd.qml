@@ -6,7 +6,7 @@ import BraskVPN.Testing
 // The house ad on the window's ad layer, over the earn-time screen, as a keyboard and screen-reader user
 // meets it: a named dialog that takes the focus, its text and countdown readable, a named close button;
 // Escape and the close button (by key, by the accessible action, by mouse) end it early, earning nothing,
-// and the focus goes back where it was.
+// and the focus goes back where it was, unless that screen has closed under the ad.
 TestCase {
     id: testCase
     name: "HouseAd"
@@ -56,7 +56,7 @@ TestCase {
         const tree = TestSupport.accessibleTree(overlay).map(node => node.name);
         verify(tree.indexOf("Try BraskVPN Plus") >= 0, JSON.stringify(tree));
         verify(tree.indexOf("message") >= 0, JSON.stringify(tree));
-        verify(TestSupport.accessible(overlay.countdown).name.indexOf("30") >= 0);
+        compare(TestSupport.accessible(overlay.countdown).name, "30 seconds left");
         const close = TestSupport.accessible(overlay.closeButton);
         compare(close.role, Accessible.Button);
         verify(close.name !== "");
@@ -89,6 +89,7 @@ TestCase {
         verify(TestSupport.presentAd("Try BraskVPN Plus", 1));
         const overlay = window.adLayer.item;
         tryCompare(overlay, "activeFocus", true);
+        compare(TestSupport.accessible(overlay.countdown).name, "1 second left");
         TestSupport.keyClick(window, Qt.Key_Space);
         // The dialog's name follows the interface language.
         window.scene.settingsViewModel.selectedLanguageRaw = "russian";
@@ -99,6 +100,48 @@ TestCase {
         compare(TestSupport.adEvents(), ["presented", "completed", "closed"]);
         verify(screen.closeButton.activeFocus);
         verify(window.contentView.showAdMenu);
+    }
+
+    // A screen that closes under the ad has handed the focus to its opener by the time the ad ends, sliding
+    // away or gone: the ad gives nothing back to it, and the opener keeps the focus.
+    function test_screenClosedUnderTheAd_data() {
+        return [
+            { tag: "ad ends while the screen slides away", gone: false },
+            { tag: "ad ends after the screen is gone", gone: true }
+        ];
+    }
+    function test_screenClosedUnderTheAd(data) {
+        const view = window.contentView;
+        reopen(view.powerButton);
+        screen.watchButton.forceActiveFocus();
+        tryCompare(screen.watchButton, "activeFocus", true);
+        verify(TestSupport.presentAd("Try BraskVPN Plus", 30));
+        const overlay = window.adLayer.item;
+        tryCompare(overlay, "activeFocus", true);
+
+        // The closing screen hands the focus to its opener.
+        view.showAdMenu = false;
+        tryCompare(view.powerButton, "activeFocus", true);
+        if (data.gone)
+            tryVerify(() => view.adMenuCover.item === null);
+        else
+            verify(view.adMenuCover.item === screen);
+        overlay.closeEarly();
+        tryVerify(() => window.adLayer.item === null);
+        verify(view.powerButton.activeFocus, "the focus is on " + window.activeFocusItem);
+        tryVerify(() => view.adMenuCover.item === null);
+        verify(view.powerButton.activeFocus, "the focus is on " + window.activeFocusItem);
+        reopen(null);
+    }
+    // The earn-time screen opened anew from `opener`, for this and the following tests.
+    function reopen(opener) {
+        const view = window.contentView;
+        view.showAdMenu = false;
+        tryVerify(() => view.adMenuCover.item === null);
+        view.openEarnTimeFrom(opener);
+        screen = view.adMenuCover.item;
+        verify(screen);
+        tryCompare(screen, "ctaAppeared", true);
     }
 
     // In a real run: Escape on the first ad ends the run as a mouse close would, with no credit and no

@@ -5,7 +5,8 @@ import BraskVPN.Testing
 
 // Every text of the settings screen, the language picker, the earn-time screen and the update gate in
 // each of the 24 interface languages, at the phone width and in the narrowest window: none is elided,
-// none is wider or taller than its own box or runs past the sides of what holds it, no two overlap.
+// none is wider or taller than its own box or runs past the sides of what holds it, no two overlap, and
+// none is drawn smaller than 9 pixels (a text that does not fit wraps rather than shrink past that).
 // One screen per kind and width serves all languages: the texts follow the setting live.
 TestCase {
     id: testCase
@@ -98,6 +99,27 @@ TestCase {
         }
         return ink.height > 0 ? ink : Qt.rect(0, 0, 0, 0);
     }
+    // The smallest size a text may be drawn at and still be read at 1:1.
+    readonly property real smallestReadablePixels: 9
+
+    // The size `text` is drawn at on `screen`: its font's size times its own scale and that of every
+    // holder. A card that is not selected steps back as a whole, its texts with its frame and symbols
+    // (the cue that it is not chosen, as the 9-pixel badge of an earn-time card shows): its texts count
+    // at the size they have when it is selected.
+    function drawnPixelSize(text, screen) {
+        let size = text.font.pixelSize;
+        let choice = null;
+        for (let it = text.parent; it && it !== screen && !choice; it = it.parent)
+            choice = it.isSelected === false ? it : null;
+        let insideChoice = choice !== null;
+        for (let it = text; it && it !== screen; it = it.parent) {
+            if (it === text || !insideChoice)
+                size *= it.scale;
+            insideChoice = insideChoice && it !== choice;
+        }
+        return size;
+    }
+
     function overlap(a, b) {
         return a.x + 0.5 < b.x + b.width && b.x + 0.5 < a.x + a.width
             && a.y + 0.5 < b.y + b.height && b.y + 0.5 < a.y + a.height;
@@ -121,6 +143,9 @@ TestCase {
                     problems.push(name + " is " + item.contentWidth + " wide in " + innerWidth);
                 if (item.contentHeight > innerHeight + 0.5)
                     problems.push(name + " is " + item.contentHeight + " high in " + innerHeight);
+                const drawn = drawnPixelSize(item, screen);
+                if (drawn < smallestReadablePixels - 0.01)
+                    problems.push(name + " is drawn at " + drawn.toFixed(2) + " px");
                 // Inside the sides of the screen and of every box that holds it.
                 for (let holder = item.parent; holder && holder !== screen.parent; holder = holder.parent) {
                     if (holder.width <= 0)

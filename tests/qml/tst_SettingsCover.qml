@@ -42,6 +42,12 @@ TestCase {
         return false;
     }
 
+    // The names of the dialogs that report the focused state to assistive technology.
+    function focusedDialogs(view) {
+        return TestSupport.accessibleTree(view).filter(node => node.role === Accessible.Dialog && node.focused)
+                                              .map(node => node.name);
+    }
+
     function test_gearOpensAndLanguageReachesHome() {
         const settings = createTemporaryObject(settingsComponent, testCase);
         settings.selectedLanguageRaw = "english";
@@ -239,9 +245,9 @@ TestCase {
             }
         }
         verify(screen, "no cover opened");
-        const dialog = TestSupport.accessible(screen);
-        compare(dialog.role, Accessible.Dialog);
-        compare(dialog.name, name);
+        // The topmost cover is the one dialog that reads as focused (the settings screen under the
+        // picker no longer does).
+        compare(focusedDialogs(view), [name]);
         verify(screen.activeFocus, "the cover did not take the focus");
         const cover = screen.parent;
         tryCompare(cover, "presented", 1);
@@ -255,5 +261,7 @@ TestCase {
         // And it stays there once the cover is gone.
         tryCompare(cover, "active", false);
         verify(expected.activeFocus);
+        // The settings screen under the picker has it again (named in the language picked, if any).
+        compare(focusedDialogs(view), data.cover === "picker" ? [view.settingsCover.item.titleText] : []);
     }
 }

@@ -278,6 +278,57 @@ TestCase {
             compare(view.scroller.contentY, 0);
     }
 
+    // While the picker is up, a slow downward drag on it is the picker's alone: over its list, scrolled
+    // to the current language, the list scrolls back and nothing closes; from its top, the picker follows
+    // the drag and closes. The settings screen under it never moves.
+    function test_dragOnThePicker_data() {
+        return [
+            { tag: "160 over the scrolled list", from: "list", distance: 160 },
+            { tag: "250 over the scrolled list", from: "list", distance: 250 },
+            { tag: "160 from the picker's top", from: "top", distance: 160 },
+            { tag: "250 from the picker's top", from: "top", distance: 250 }
+        ];
+    }
+    function test_dragOnThePicker(data) {
+        model.selectedLanguageRaw = "indonesian";
+        const view = makeView();
+        mouseClick(view.languageButton);
+        tryVerify(() => view.pickerLoader.item !== null && view.pickerLoader.presented === 1);
+        const picker = view.pickerLoader.item;
+        tryVerify(() => Object.keys(picker.rowAppeared).length === 24);
+        const list = picker.scroller;
+        const listTop = list.contentY;
+        verify(listTop > data.distance, "the picker did not open scrolled down: " + listTop);
+
+        const x = 200;
+        const y = data.from === "list" ? list.mapToItem(view, 0, list.height / 3).y
+                                       : picker.closeButton.mapToItem(view, 0, picker.closeButton.height / 2).y;
+        let settingsMoved = 0;
+        mousePress(view, x, y);
+        for (let dy = 10; dy <= data.distance; dy += 10) {
+            mouseMove(view, x, y + dy);
+            settingsMoved = Math.max(settingsMoved, view.dragOffset);
+        }
+        if (data.from === "list") {
+            compare(picker.dragOffset, 0);
+            verify(listTop - list.contentY > data.distance - 40,
+                   "the list did not follow the drag: " + listTop + " -> " + list.contentY);
+        } else {
+            compare(picker.dragOffset, data.distance);
+            compare(list.contentY, listTop);
+        }
+        mouseRelease(view, x, y + data.distance);
+        tryVerify(() => !list.moving);
+
+        compare(settingsMoved, 0);
+        compare(view.dragOffset, 0);
+        compare(view.dismissals, 0);
+        compare(view.showLanguagePicker, data.from === "list");
+        if (data.from === "list")
+            compare(picker.dragOffset, 0);
+        compare(view.scroller.contentY, 0);
+    }
+
     // Opened from the keyboard, the picker hands the focus to the current language.
     function test_pickerFromTheKeyboardFocusesTheCurrentLanguage() {
         model.selectedLanguageRaw = "german";

@@ -101,6 +101,68 @@ TestCase {
         verify(!tree.some(n => n.object && n.object.columnCount !== undefined), "the rain is exposed");
     }
 
+    // The button's glow swings with the pulse: at rest a white shadow at opacity 0.15 and radius 12,
+    // swollen at opacity 0.35 and radius 24. Read from the frame: the glow alone is what a frame with it
+    // adds over the same frame without it (same clock step), measured straight above the button's top
+    // edge and averaged over the middle of its width.
+    function test_buttonGlowSwingsItsOpacityAndRadius_data() {
+        return [
+            { tag: "at rest", swollen: false, opacity: 0.15, radius: 12 },
+            { tag: "swollen", swollen: true, opacity: 0.35, radius: 24 },
+        ];
+    }
+
+    function test_buttonGlowSwingsItsOpacityAndRadius(data) {
+        const root = createTemporaryObject(screenComponent, testCase);
+        const screen = root.screen;
+        const button = screen.downloadButton;
+        tryCompare(button, "opacity", 1);
+        tryVerify(() => TestSupport.runningAnimations(screen).length === 0, 5000, "an animation runs on");
+        const glow = Array.from(button.children).find(c => c.cornerRadius !== undefined);
+        verify(glow, "the button casts no glow");
+
+        // On to the pulse's next end: it turns at the top of the swell and at the bottom of the fade.
+        const stepUntilRising = rising => {
+            for (let i = 0; i < 200 && screen.glowPulse !== rising; ++i)
+                TestSupport.stepAmbientClock(1);
+            compare(screen.glowPulse, rising);
+        };
+        stepUntilRising(true);
+        stepUntilRising(false);
+        if (!data.swollen)
+            stepUntilRising(true);
+        const level = screen.glowLevel;
+        verify(data.swollen ? level > 0.99 : level < 0.01, "glow level " + level);
+
+        button.focus = false; // its focus ring would lie over the glow's brightest rows
+        const withGlow = grabImage(root);
+        glow.visible = false;
+        const without = grabImage(root);
+        glow.visible = true;
+        compare(screen.glowLevel, level);
+
+        // The glow's alpha on each row above the edge, from the edge out.
+        const edge = button.mapToItem(root, 0, 0);
+        const firstRow = Math.floor(edge.y - 0.5);
+        const profile = [];
+        for (let d = 0; d < 48; ++d) {
+            let sum = 0, n = 0;
+            for (let x = Math.ceil(edge.x) + 40; x < edge.x + button.width - 40; ++x, ++n) {
+                const lit = withGlow.red(x, firstRow - d), base = without.red(x, firstRow - d);
+                sum += (lit - base) / (255 - base);
+            }
+            profile.push(sum / n);
+        }
+        // Next to the edge a blurred edge shows half its opacity.
+        const peak = profile[0];
+        verify(peak > 0.4 * data.opacity && peak < 0.55 * data.opacity,
+               "alpha at the edge " + peak.toFixed(3) + " for opacity " + data.opacity);
+        // It fades to a tenth of that just inside one radius out (a blur of radius r: at 0.85 r).
+        const reach = profile.findIndex(a => a < peak / 10);
+        verify(reach >= 0.7 * data.radius && reach <= 1.1 * data.radius,
+               "reach " + reach + " for radius " + data.radius + ": " + profile.map(a => a.toFixed(3)).join(" "));
+    }
+
     // Once the entrance has played, no animation of the gate runs on: its endless motion (the glow, the
     // arrow, the scan line) steps with the shared ambient clock, and its soft shadows are textures made
     // once, never a layer or a shader effect that renders again at every frame.

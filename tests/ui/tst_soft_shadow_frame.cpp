@@ -1,9 +1,41 @@
 // A glow under an opaque face draws only what can show around the face, and nothing of its shape around
-// it is lost. Read back from the OpenGL renderer: ctest runs this under a private Xvfb.
+// it is lost; drawn at another blur than it was made at, it looks like a glow made at that blur. Read back
+// from the OpenGL renderer: ctest runs this under a private Xvfb.
 #include "SoftShadow.h"
 
+#include <QPainterPath>
 #include <QQuickWindow>
 #include <QtTest>
+
+namespace {
+// A black window with one glow of 14-point corners on it.
+struct GlowWindow {
+    GlowWindow(QSize size, const QRectF& rect)
+    {
+        window.setColor(Qt::black);
+        window.resize(size);
+        glow = new SoftShadow(window.contentItem());
+        glow->setPosition(rect.topLeft());
+        glow->setSize(rect.size());
+        glow->setCornerRadius(14);
+    }
+
+    // Shown and drawn once.
+    bool show()
+    {
+        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
+        window.show();
+        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([&] { return !swapped.isEmpty(); });
+    }
+
+    bool drawnByOpenGL() const { return window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL; }
+
+    QImage frame() { return window.grabWindow().convertToFormat(QImage::Format_RGB32); }
+
+    QQuickWindow window;
+    SoftShadow* glow = nullptr;
+};
+} // namespace
 
 class TestSoftShadowFrame : public QObject {
     Q_OBJECT
@@ -19,22 +51,13 @@ private slots:
     void coveredLeavesOnlyTheMiddleOut()
     {
         QFETCH(bool, covered);
-        QQuickWindow window;
-        window.setColor(Qt::black);
-        window.resize(300, 200);
-        auto* glow = new SoftShadow(window.contentItem());
-        glow->setPosition(QPointF(50, 50));
-        glow->setSize(QSizeF(200, 100));
-        glow->setCornerRadius(14);
-        glow->setBlur(12);
-        glow->setCovered(covered);
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
+        GlowWindow shown(QSize(300, 200), QRectF(50, 50, 200, 100));
+        shown.glow->setBlur(12);
+        shown.glow->setCovered(covered);
+        QVERIFY(shown.show());
+        if (!shown.drawnByOpenGL())
             QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
-        QTRY_VERIFY(!swapped.isEmpty());
-        const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        const QImage frame = shown.frame();
         const auto level = [&](int x, int y) { return qGray(frame.pixel(x, y)); };
 
         // The middle of the shape: drawn only when nothing covers it.
@@ -43,6 +66,54 @@ private slots:
         for (const QPoint p : {QPoint(150, 45), QPoint(150, 155), QPoint(45, 100), QPoint(255, 100), QPoint(150, 50),
                                QPoint(150, 149), QPoint(52, 100), QPoint(247, 100), QPoint(58, 58), QPoint(241, 141)})
             QVERIFY2(level(p.x(), p.y()) > 20, qPrintable(QStringLiteral("(%1, %2): %3").arg(p.x()).arg(p.y()).arg(level(p.x(), p.y()))));
+    }
+
+    // A glow made once at one blur and drawn at another looks like one made at the other: its falloff
+    // around the edges and corners, with no seam where its pieces meet.
+    void drawnBlurLooksLikeABlurMadeAtIt_data()
+    {
+        QTest::addColumn<double>("made");
+        QTest::addColumn<double>("drawn");
+        QTest::newRow("squeezed 24 to 12") << 24.0 << 12.0;
+        QTest::newRow("squeezed 24 to 18") << 24.0 << 18.0;
+        QTest::newRow("stretched 12 to 24") << 12.0 << 24.0;
+    }
+
+    void drawnBlurLooksLikeABlurMadeAtIt()
+    {
+        QFETCH(double, made);
+        QFETCH(double, drawn);
+        GlowWindow shown(QSize(340, 200), QRectF(50, 60, 240, 80));
+        SoftShadow* glow = shown.glow;
+        glow->setCovered(true);
+        glow->setBlur(made);
+        glow->setDrawnBlur(drawn);
+        QVERIFY(shown.show());
+        if (!shown.drawnByOpenGL())
+            QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
+        const QImage drawnFrame = shown.frame();
+        glow->setBlur(drawn);
+        glow->setDrawnBlur(0);
+        const QImage madeFrame = shown.frame();
+
+        // Compared wherever the glow can show: all but what the face covers whole.
+        QPainterPath face;
+        face.addRoundedRect(glow->x() + 1, glow->y() + 1, glow->width() - 2, glow->height() - 2, 13, 13);
+        int worst = 0;
+        QPoint at;
+        for (int y = 0; y < madeFrame.height(); ++y) {
+            for (int x = 0; x < madeFrame.width(); ++x) {
+                if (face.contains(QPointF(x + 0.5, y + 0.5)))
+                    continue;
+                const int difference = std::abs(qGray(drawnFrame.pixel(x, y)) - qGray(madeFrame.pixel(x, y)));
+                if (difference > worst) {
+                    worst = difference;
+                    at = QPoint(x, y);
+                }
+            }
+        }
+        // The most lies beside the face's rounded corners, inside the item, where the falloff stays as made.
+        QVERIFY2(worst <= 24, qPrintable(QStringLiteral("(%1, %2) differs by %3").arg(at.x()).arg(at.y()).arg(worst)));
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
+#include "platform/LocalSocketServer.h"
 #include "platform/LogText.h"
 #include "platform/Paths.h"
 #include "platform/vpn/ServiceLink.h"
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QTimer>
@@ -72,7 +72,8 @@ VPNService::~VPNService() {
     }
     if (m_lock && m_lock->isLocked())
         QFile::remove(ServiceLink::pidPath());
-    // Before the socket folder's descriptor goes: the server's address may name the folder through it.
+    // Closing removes the socket file: done while the lock is still ours, never after a service that took
+    // it next has bound a socket of its own there.
     delete m_server;
 }
 
@@ -98,17 +99,9 @@ bool VPNService::start(QString* error) {
     if (lock != ProcessLock::Result::Acquired)
         return false;
     writeFileAtomically(ServiceLink::pidPath(), QByteArray::number(qint64(::getpid())));
-    // Bound through the folder's descriptor when its path is too long for a socket address; owner-only.
-    m_socketFolder = std::make_unique<SocketFolder>(Paths::runtimeRoot());
-    const int listening = m_socketFolder->listen(ServiceLink::kSocketName, error);
-    if (listening < 0)
+    m_server = new LocalSocketServer(this);
+    if (!m_server->listenIn(Paths::runtimeRoot(), ServiceLink::kSocketName, error))
         return false;
-    m_server = new QLocalServer(this);
-    if (!m_server->listen(listening)) {
-        ::close(listening);
-        *error = m_server->errorString();
-        return false;
-    }
     connect(m_server, &QLocalServer::newConnection, this, &VPNService::onNewConnection);
     log(QStringLiteral("listening"));
     updateIdleTimer();

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ProcessLock.h"
-#include "platform/SocketFolder.h"
 #include "platform/vpn/ProfileStore.h"
 #include "platform/vpn/VPNStatus.h"
 
@@ -12,10 +11,13 @@
 #include <QPointer>
 #include <memory>
 
-class QLocalServer;
 class QLocalSocket;
 class QProcess;
 class QTimer;
+
+namespace platform {
+class LocalSocketServer;
+}
 
 namespace platform::vpn {
 
@@ -78,8 +80,7 @@ private:
 
     ProfileStore m_store;
     std::unique_ptr<ProcessLock> m_lock;
-    std::unique_ptr<SocketFolder> m_socketFolder;
-    QLocalServer* m_server = nullptr;
+    LocalSocketServer* m_server = nullptr;
     QList<QLocalSocket*> m_clients;
     QHash<QLocalSocket*, QByteArray> m_buffers;
     QHash<QString, Tunnel> m_tunnels;

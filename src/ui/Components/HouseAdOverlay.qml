@@ -31,7 +31,9 @@ FocusScope {
     function giveFocusBack() {
         const item = focusBefore;
         focusBefore = null;
-        if (item)
+        // A screen that closed under the ad (sliding away, or already gone) takes nothing: its closing
+        // has handed the focus on, and forcing it into a disabled or hidden item would leave none.
+        if (item && item.visible && item.enabled)
             item.forceActiveFocus();
     }
 
@@ -107,7 +109,8 @@ FocusScope {
         radius: 22
         color: Qt.rgba(1, 1, 1, 0.1)
         Accessible.role: Accessible.StaticText
-        Accessible.name: AdOverlayPresenter.secondsLeft + " seconds left"
+        Accessible.name: AdOverlayPresenter.secondsLeft === 1 ? "1 second left"
+                                                               : AdOverlayPresenter.secondsLeft + " seconds left"
         Text {
             anchors.centerIn: parent
             text: AdOverlayPresenter.secondsLeft

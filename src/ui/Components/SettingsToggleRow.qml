@@ -1,7 +1,7 @@
 import QtQuick
 import BraskVPN
 
-// A setting with a symbol, a title, a one-line explanation and a switch. A flip (tap, Space or Enter)
+// A setting with a symbol, a title, a short explanation and a switch. A flip (tap, Space or Enter)
 // writes the new value through `isOnEdited`, gives a light tick from a generator of its own, then
 // reports `changed`. The switch shows `isOn` as the owner gives it and never sets it itself: when the
 // owner's store refuses the value, the switch stays (or flips back), and so does what a screen reader
@@ -64,7 +64,8 @@ CardButton {
                 color: "white"
                 horizontalAlignment: Text.AlignLeft
             }
-            // One line, drawn smaller where the language needs the room.
+            // One line, drawn smaller where the language needs the room; where that would make it too
+            // small to read it takes a second line and the row grows.
             FittedText {
                 width: parent.width
                 text: root.subtitle

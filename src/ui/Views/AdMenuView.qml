@@ -4,9 +4,10 @@ import BraskVPN
 
 // The earn-time screen, shown as a full-screen cover: pick one of the three ad packages and watch its
 // ads to earn connection time. While a run plays a progress view replaces the cards; when time was
-// earned a reward overlay covers everything and the screen closes itself 2 s after the run. Closes by
-// its close button, Escape, a drag of more than 150 points down, or a tap on the reward overlay; every
-// way out resets the ad flow (on destruction), so the next opening starts clean.
+// earned a reward overlay covers everything, keeps the keyboard, and the screen closes itself 2 s after
+// the run. Closes by its close button, Escape, a drag of more than 150 points down, or a tap (Return,
+// Space) on the reward; every way out resets the ad flow (on destruction), so the next opening starts
+// clean.
 FocusScope {
     id: root
 
@@ -28,6 +29,9 @@ FocusScope {
     // another run before the flow shows it is busy).
     property bool runPending: false
     property bool dismissed: false
+    // Asked to close, or closing (the presenter disables a screen on its way out): such a screen takes
+    // no keyboard focus and starts no run.
+    readonly property bool takesInput: !dismissed && enabled
 
     readonly property string languageRaw: settingsViewModel ? settingsViewModel.selectedLanguageRaw : ""
     readonly property string selectedTier: adMenuViewModel ? adMenuViewModel.selectedTier : "tier2"
@@ -98,6 +102,10 @@ FocusScope {
     }
 
     function watch() {
+        // The reward covers the button, and a closing screen starts nothing; a screen reader can still
+        // reach the button beneath.
+        if (showSuccess || !takesInput)
+            return;
         Haptics.successNotification();
         if (runPending || isWatchingAds || !adMenuViewModel)
             return;
@@ -123,9 +131,14 @@ FocusScope {
         onTriggered: root.dismiss()
     }
 
-    Component.onDestruction: if (adMenuViewModel) adMenuViewModel.reset()
-    // Back from the progress view, the keyboard finds the watch button again.
-    onIsWatchingAdsChanged: if (!isWatchingAds) watchButton.forceActiveFocus()
+    Component.onDestruction: {
+        dismissed = true;
+        if (adMenuViewModel)
+            adMenuViewModel.reset();
+    }
+    // Back from the progress view, the keyboard finds the watch button again, unless the reward covers
+    // it (it keeps the focus until the screen closes) or the screen has closed (its opener has it then).
+    onIsWatchingAdsChanged: if (!isWatchingAds && !showSuccess && takesInput) watchButton.forceActiveFocus()
 
     // Drives the rings and the breathing from 0 at each opening.
     AmbientTimeline {
@@ -451,7 +464,7 @@ FocusScope {
         Accessible.name: root.text("timeEarned") + " " + rewardAmount.text
         Accessible.focusable: true
         Accessible.onPressAction: root.dismiss()
-        onVisibleChanged: if (visible) forceActiveFocus()
+        onVisibleChanged: if (visible && root.takesInput) forceActiveFocus()
 
         Rectangle {
             anchors.fill: parent
@@ -493,6 +506,9 @@ FocusScope {
         Keys.onSpacePressed: root.dismiss()
         Keys.onReturnPressed: root.dismiss()
         Keys.onEnterPressed: root.dismiss()
+        // Its own Tab would follow the window's focus chain to the controls beneath.
+        Keys.onTabPressed: event => root.moveFocus(event, true)
+        Keys.onBacktabPressed: event => root.moveFocus(event, false)
     }
 
     function moveSelection(step) {
@@ -511,6 +527,12 @@ FocusScope {
     Keys.onTabPressed: event => moveFocus(event, true)
     Keys.onBacktabPressed: event => moveFocus(event, false)
     function moveFocus(event, forward) {
+        event.accepted = true;
+        // The reward covers every control and keeps the focus until the screen closes.
+        if (showSuccess) {
+            rewardOverlay.forceActiveFocus();
+            return;
+        }
         let item = Window.activeFocusItem || root;
         for (let i = 0; i < 100; ++i) {
             item = item.nextItemInFocusChain(forward);
@@ -519,7 +541,6 @@ FocusScope {
         }
         if (item && isInside(item))
             item.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason);
-        event.accepted = true;
     }
     function isInside(item) {
         for (let p = item; p; p = p.parent) {

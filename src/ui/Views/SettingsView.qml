@@ -92,20 +92,25 @@ FocusScope {
         settingsViewModel.syncToSharedDefaults();
     }
 
-    Accessible.role: Accessible.Dialog
-    Accessible.name: t("settings")
-
+    // While the language picker is up (or still sliding away), drags on it are its own: this screen's
+    // handler would otherwise take them from the picker's list and move both.
     DragToDismiss {
         id: drag
         flickable: scroller
+        enabled: !picker.active
         onDismissRequested: root.dismiss()
     }
 
-    Item {
+    // The dialog screen readers see, beside (not around) the picker's: while the picker is up the focus
+    // is in the picker, so only the picker reads as focused.
+    FocusScope {
         id: screen
         width: root.width
         height: root.height
+        focus: true
         transform: Translate { y: drag.offset }
+        Accessible.role: Accessible.Dialog
+        Accessible.name: root.t("settings")
 
         Rectangle {
             anchors.fill: parent

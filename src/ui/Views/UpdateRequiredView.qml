@@ -67,12 +67,16 @@ Item {
         }
     }
 
-    // A white shadow that swells with `glowLevel`: one blur made once into a texture, its opacity
-    // following the glow. Crossfading two blurs would cost a second blended texture at every frame.
+    // A white shadow that swells with `glowLevel`, in opacity and in radius: one blur made once into a
+    // texture at the swollen radius, drawn squeezed to the radius at rest and stretched back as it swells.
     component Glow: SoftShadow {
         property real restOpacity
         property real pulseOpacity
+        property real restBlur
+        property real pulseBlur
         Accessible.ignored: true
+        blur: pulseBlur
+        drawnBlur: restBlur + (pulseBlur - restBlur) * root.glowLevel
         opacity: restOpacity + (pulseOpacity - restOpacity) * root.glowLevel
     }
 
@@ -294,11 +298,12 @@ Item {
             Keys.onReturnPressed: root.download()
             Keys.onEnterPressed: root.download()
 
-            // From opacity 0.15 to 0.35 as the glow swells, at the swollen radius of 24 throughout.
+            // From opacity 0.15 and radius 12 to opacity 0.35 and radius 24 as the glow swells.
             Glow {
                 anchors.fill: parent
                 cornerRadius: buttonFace.radius
-                blur: 24
+                restBlur: 12
+                pulseBlur: 24
                 color: "white"
                 restOpacity: 0.15 * buttonFace.opacity
                 pulseOpacity: 0.35 * buttonFace.opacity

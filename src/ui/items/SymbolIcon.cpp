@@ -178,24 +178,28 @@ QSGNode* SymbolIcon::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
     const qreal pad = padding / dpr;
     const QRectF full(-pad, -pad, width() + 2 * pad, height() + 2 * pad);
     node->setFiltering(QSGTexture::Linear);
-    placePieces(node, full, coveredRect().intersected(full), win);
+    placePieces(node, full, drawnPieces(full, coveredRect().intersected(full)), win);
     return node;
 }
 
-void SymbolIcon::placePieces(QSGImageNode* node, const QRectF& full, const QRectF& hole, QQuickWindow* win) const
+QList<SymbolIcon::Piece> SymbolIcon::drawnPieces(const QRectF& full, const QRectF& hole) const
 {
-    // Without a hole the node draws the whole texture. With one, the node draws the band above it and
-    // three children sharing its texture the bands left of, right of and below it: one batch, since
+    if (hole.isEmpty())
+        return {{full, full}};
+    const QRectF bands[] = {QRectF(full.left(), full.top(), full.width(), hole.top() - full.top()),
+                            QRectF(full.left(), hole.top(), hole.left() - full.left(), hole.height()),
+                            QRectF(hole.right(), hole.top(), full.right() - hole.right(), hole.height()),
+                            QRectF(full.left(), hole.bottom(), full.width(), full.bottom() - hole.bottom())};
+    QList<Piece> result;
+    for (const QRectF& band : bands)
+        result.append({band, band});
+    return result;
+}
+
+void SymbolIcon::placePieces(QSGImageNode* node, const QRectF& full, const QList<Piece>& pieces, QQuickWindow* win) const
+{
+    // The node draws the first piece and children sharing its texture the others: one batch, since
     // they share one material.
-    QList<QRectF> pieces;
-    if (hole.isEmpty()) {
-        pieces = {full};
-    } else {
-        pieces = {QRectF(full.left(), full.top(), full.width(), hole.top() - full.top()),
-                  QRectF(full.left(), hole.top(), hole.left() - full.left(), hole.height()),
-                  QRectF(hole.right(), hole.top(), full.right() - hole.right(), hole.height()),
-                  QRectF(full.left(), hole.bottom(), full.width(), full.bottom() - hole.bottom())};
-    }
     while (node->childCount() > pieces.size() - 1) {
         QSGNode* extra = node->lastChild();
         node->removeChildNode(extra);
@@ -214,15 +218,15 @@ void SymbolIcon::placePieces(QSGImageNode* node, const QRectF& full, const QRect
         const double sy = texels.height() / full.height();
         return QRectF((r.left() - full.left()) * sx, (r.top() - full.top()) * sy, r.width() * sx, r.height() * sy);
     };
-    node->setRect(pieces[0]);
-    node->setSourceRect(source(pieces[0]));
+    node->setRect(pieces[0].target);
+    node->setSourceRect(source(pieces[0].source));
     QSGNode* child = node->firstChild();
     for (qsizetype i = 1; i < pieces.size(); ++i, child = child->nextSibling()) {
         auto* piece = static_cast<QSGImageNode*>(child);
         if (piece->texture() != node->texture())
             piece->setTexture(node->texture());
         piece->setFiltering(QSGTexture::Linear);
-        piece->setRect(pieces[i]);
-        piece->setSourceRect(source(pieces[i]));
+        piece->setRect(pieces[i].target);
+        piece->setSourceRect(source(pieces[i].source));
     }
 }

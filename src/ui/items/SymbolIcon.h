@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QQuickItem>
 #include <QRectF>
 #include <QString>
@@ -50,13 +51,22 @@ protected:
     // The part of the item (in its own points) that an opaque face above hides: left undrawn, so the
     // texture blends only the pixels that can show. Empty for none.
     virtual QRectF coveredRect() const { return {}; }
+    // One quad of the texture: `target` in the item's points, `source` in the points of the texture's
+    // own layout `full` (the item grown by the blur's room on every side).
+    struct Piece {
+        QRectF target;
+        QRectF source;
+    };
+    // The quads that draw the texture laid out over `full`, leaving out `hole`: the whole of it in place
+    // without a hole, the bands above, left of, right of and below the hole with one.
+    virtual QList<Piece> drawnPieces(const QRectF& full, const QRectF& hole) const;
 
     QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*) override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
-    void placePieces(QSGImageNode* node, const QRectF& full, const QRectF& hole, QQuickWindow* win) const;
+    void placePieces(QSGImageNode* node, const QRectF& full, const QList<Piece>& pieces, QQuickWindow* win) const;
 
     QString m_name;
     QColor m_color = Qt::white;

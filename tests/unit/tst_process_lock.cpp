@@ -1,0 +1,134 @@
+// ProcessLock on a lock file left with odd modes or owners, taken as a plain user. Root's access ignores
+// mode bits, so when the test runs as root each case runs in a child process that has dropped to an
+// unprivileged uid first; the folder is that user's, as a user's runtime folder is.
+#include "platform/ProcessLock.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+// Not the test's own uid and no one else's on a test machine ("nobody").
+constexpr uid_t kPlainUser = 65534;
+
+struct Outcome {
+    int result = -1; // a ProcessLock::Result, or -1 when the child could not run the case
+    QString error;
+    qint64 pid = 0;
+};
+
+// Takes the lock in a child process, as a plain user, and reports what tryLock said.
+Outcome tryLockAsPlainUser(const QString& path)
+{
+    int channel[2];
+    if (::pipe2(channel, O_CLOEXEC) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(kPlainUser, kPlainUser, kPlainUser) != 0 ||
+                                 ::setresuid(kPlainUser, kPlainUser, kPlainUser) != 0))
+            ::_exit(100);
+        platform::ProcessLock lock;
+        QString error;
+        const int result = int(lock.tryLock(path, &error));
+        const QByteArray report = error.toUtf8();
+        [[maybe_unused]] const ssize_t written = ::write(channel[1], report.constData(), size_t(report.size()));
+        ::_exit(result);
+    }
+    ::close(channel[1]);
+    if (child < 0) {
+        ::close(channel[0]);
+        return {};
+    }
+    QByteArray report;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return {};
+    return {WEXITSTATUS(status), QString::fromUtf8(report), child};
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+class TestProcessLock : public QObject {
+    Q_OBJECT
+
+private slots:
+    // A lock file of the user's own is repaired whatever its mode; another user's is refused, with the
+    // file named and what to do, and left as it is.
+    void aLockFileOfOddModeOrOwner_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("ownedByAnother");
+        QTest::newRow("own, 0000") << 0000 << false;
+        QTest::newRow("own, read-only") << 0400 << false;
+        QTest::newRow("own, write-only") << 0200 << false;
+        QTest::newRow("another user's, 0600") << 0600 << true;
+        QTest::newRow("another user's, 0666") << 0666 << true;
+    }
+    void aLockFileOfOddModeOrOwner()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, ownedByAnother);
+        const bool root = ::geteuid() == 0;
+        if (ownedByAnother && !root)
+            QSKIP("giving a file to another user takes root");
+        const uid_t user = root ? kPlainUser : ::geteuid();
+        const gid_t group = root ? kPlainUser : ::getegid();
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString folder = dir.path() + QStringLiteral("/run");
+        QVERIFY(QDir().mkdir(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0700) == 0);
+        if (root) {
+            QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), user, group) == 0);
+            QVERIFY(::chown(QFile::encodeName(folder).constData(), user, group) == 0);
+        }
+        const QString path = folder + QStringLiteral("/app.lock");
+        const QByteArray name = QFile::encodeName(path);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QVERIFY(file.write("4242\n") == 5);
+        }
+        // As root the file stays root's: another user's to the plain user the case runs as.
+        if (root && !ownedByAnother)
+            QVERIFY(::chown(name.constData(), user, group) == 0);
+        QVERIFY(::chmod(name.constData(), mode_t(mode)) == 0);
+
+        const Outcome outcome = tryLockAsPlainUser(path);
+        QVERIFY(outcome.result >= 0);
+        struct stat info {};
+        QVERIFY(::lstat(name.constData(), &info) == 0);
+        if (ownedByAnother) {
+            QCOMPARE(outcome.result, int(platform::ProcessLock::Result::Failed));
+            QVERIFY2(outcome.error.contains(path) && outcome.error.contains(QLatin1String("another user")) &&
+                         outcome.error.contains(QLatin1String("remove it")),
+                     qPrintable(outcome.error));
+            QCOMPARE(info.st_mode & 07777, mode_t(mode));
+            QCOMPARE(readFile(path), QByteArray("4242\n"));
+        } else {
+            QVERIFY2(outcome.result == int(platform::ProcessLock::Result::Acquired), qPrintable(outcome.error));
+            QCOMPARE(info.st_mode & 07777, mode_t(0600));
+            QCOMPARE(info.st_uid, user);
+            QCOMPARE(readFile(path), QByteArray::number(outcome.pid) + '\n');
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProcessLock)
+#include "tst_process_lock.moc"
