@@ -7,9 +7,10 @@
 // flows as fast as the client reads it) and runs one probe in a fresh child process, `rounds` times
 // (default 3). The child reports how long the probe took, its peak RSS over its resident size just before
 // the probe (taken 2.5 s after the probe started, so what a probe leaves running behind it counts too),
-// and the load it gave; the bench prints every round and the worst of them. --qt runs the former probe
-// (Qt Network, a 2 s deadline timer, the 8 KiB body cap applied as the reply is read) instead, for
-// comparison; children still running after --cap seconds (default 30) are killed and reported as such.
+// and the load it gave; the bench prints every round and the worst of them. --qt measures the same probe
+// made with Qt Network instead of libcurl (a QNetworkAccessManager GET, a 2 s precise timer that aborts
+// it, the 8 KiB body cap applied as the reply is read), to compare the two stacks against the same relays;
+// children still running after --cap seconds (default 30) are killed and reported as such.
 #include "BenchSupport.h"
 #include "OnOwnThread.h"
 #include "VersionServer.h"
@@ -40,7 +41,7 @@ public:
     using SubscriptionService::SubscriptionService;
 };
 
-// ---- the former probe (child, --qt) ----
+// ---- the Qt Network probe (child, --qt) ----
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const
@@ -178,7 +179,7 @@ int main(int argc, char** argv)
             failures += runRound(mode, qt, capSeconds, &worst) ? 0 : 1;
         summary.append({mode, worst});
     }
-    std::printf("\nworst of %d rounds (%s)\n", rounds, qt ? "former Qt Network probe" : "libcurl probe");
+    std::printf("\nworst of %d rounds (%s)\n", rounds, qt ? "Qt Network probe" : "libcurl probe");
     for (const auto& [mode, worst] : summary)
         std::printf("%-20s %6.2f s   peak RSS +%7.1f MB\n", qPrintable(mode), worst.seconds, worst.peakMb);
     return failures == 0 ? 0 : 1;

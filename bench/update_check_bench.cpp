@@ -4,9 +4,10 @@
 //
 // For each mode the bench serves HTTPS on 127.0.46.2 (test certificates from tests/fixtures/tls) and runs
 // the check in a fresh child process with the default 8 s deadline; the child reports its peak RSS over
-// its resident size just before the check, and how long the check took. --qt runs the former check (Qt
-// Network, transfer timeout restarting on every byte, no header cap) instead, for comparison; children
-// still running after --cap seconds (default 30) are killed and reported as such.
+// its resident size just before the check, and how long the check took. --qt measures a plain Qt Network
+// fetch of the same file instead (a transfer timeout that restarts on every byte, no header cap, nothing
+// applied), to compare it with the app's check against the same servers; children still running after
+// --cap seconds (default 30) are killed and reported as such.
 #include "BenchSupport.h"
 #include "VersionServer.h"
 #include "services/UpdateChecker.h"
@@ -121,7 +122,7 @@ private:
 
 // ---- the check (child) ----
 
-// The former check: Qt Network with a transfer timeout that restarts on every byte.
+// A plain Qt Network fetch: a transfer timeout that restarts on every byte, the body cut at the check's cap.
 QCoro::Task<> qtCheck(QUrl url)
 {
     QNetworkAccessManager session;
@@ -154,7 +155,7 @@ int runCheck(const QString& hostAndPort, bool qt)
     else
         QCoro::waitFor(checker.checkForUpdate());
     const qint64 elapsed = clock.elapsed();
-    // The former check (--qt) only fetches: it applies nothing.
+    // The Qt Network fetch (--qt) applies nothing it reads.
     std::printf("%lld %lld %d\n", elapsed, bench::statusKb("VmHWM:") - before, checker.updateRequired() ? 1 : 0);
     return 0;
 }

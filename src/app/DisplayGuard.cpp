@@ -1,5 +1,7 @@
 #include "DisplayGuard.h"
 
+#include "platform/LogText.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -17,19 +19,38 @@ struct Held {
 QtMessageHandler previousHandler = nullptr;
 QList<Held>* held = nullptr;
 
+// One line of what Qt said, escaped like any other outside value: it may quote the display variables.
+QString qtLine(const QByteArray& category, const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    const QString said = category.isEmpty() || category == "default"
+                             ? trimmed
+                             : QString::fromUtf8(category) + QStringLiteral(": ") + trimmed;
+    return QStringLiteral("BraskVPN: Qt: %1\n").arg(platform::logEscaped(said));
+}
+
+[[noreturn]] void giveUp(const QByteArray& category, const QString& fatal)
+{
+    const auto variable = [](const char* name) { return platform::logEscaped(qEnvironmentVariable(name)); };
+    QString out = QStringLiteral("BraskVPN: cannot open a display (DISPLAY=%1 WAYLAND_DISPLAY=%2 QT_QPA_PLATFORM=%3); "
+                                 "start it in a desktop session\n")
+                      .arg(variable("DISPLAY"), variable("WAYLAND_DISPLAY"), variable("QT_QPA_PLATFORM"));
+    // Why Qt gave up: the warnings it gave on the way (the display it could not reach, the plugin it could
+    // not load), then its own last word.
+    for (const Held& message : std::as_const(*held)) {
+        if (message.type != QtDebugMsg && message.type != QtInfoMsg)
+            out += qtLine(message.category, message.text);
+    }
+    out += qtLine(category, fatal);
+    std::fputs(out.toUtf8().constData(), stderr);
+    std::fflush(stderr);
+    ::_exit(2);
+}
+
 void holdOrGiveUp(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    if (type == QtFatalMsg) {
-        const QByteArray display = qgetenv("DISPLAY");
-        const QByteArray wayland = qgetenv("WAYLAND_DISPLAY");
-        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
-        std::fprintf(stderr,
-                     "BraskVPN: cannot open a display (DISPLAY=%s WAYLAND_DISPLAY=%s QT_QPA_PLATFORM=%s); "
-                     "start it in a desktop session\n",
-                     display.constData(), wayland.constData(), platform.constData());
-        std::fflush(stderr);
-        ::_exit(2);
-    }
+    if (type == QtFatalMsg)
+        giveUp(QByteArray(context.category), text);
     held->append(Held{type, QByteArray(context.category), text});
 }
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/Deployment.h"
 #include "platform/LogText.h"
 #include "platform/Paths.h"
+#include "platform/SignalNotifier.h"
 #include "platform/SingleInstance.h"
 #include "platform/ads/AdOverlayPresenter.h"
 #include "services/AppDelegate.h"
@@ -19,6 +20,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <csignal>
 #include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(BraskVPNPlugin)
@@ -74,6 +76,10 @@ int main(int argc, char* argv[])
     case platform::SingleInstance::Role::HandedOver: return 0;
     case platform::SingleInstance::Role::Failed: printError(error); return 1;
     }
+    // A logout, a service manager or kill ends the app as Ctrl+Q does: through the event loop, so the
+    // credit is saved and queued settings are written.
+    platform::SignalNotifier quitSignals({SIGTERM, SIGINT, SIGHUP});
+    QObject::connect(&quitSignals, &platform::SignalNotifier::received, app.get(), &QCoreApplication::quit);
 
     const platform::Deployment deployment = platform::Deployment::load();
     if (!deployment.isValid()) {

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QScopeGuard>
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -95,11 +96,11 @@ QString readDeploymentFile(const QString& file, QByteArray* bytes)
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return cannotRead();
+    // The one owner of the descriptor, whichever way this returns; the QFile only reads through it.
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
     QFile f;
-    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
         return QStringLiteral("cannot read deployment file %1: %2").arg(file, f.errorString());
-    }
     if (::fstat(fd, &info) != 0)
         return cannotRead();
     if (QString error = refusal(info); !error.isEmpty())
@@ -122,9 +123,12 @@ Deployment Deployment::load()
         return failed(file, error);
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (!doc.isObject())
+    if (parseError.error != QJsonParseError::NoError)
         return failed(
             file, QStringLiteral("deployment file %1 is not a JSON object: %2").arg(file, parseError.errorString()));
+    if (!doc.isObject())
+        return failed(file,
+                      QStringLiteral("deployment file %1 holds a JSON array; a JSON object is expected").arg(file));
     return fromJson(doc.object(), file);
 }
 

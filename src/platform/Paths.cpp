@@ -50,8 +50,13 @@ QString instanceRoot()
     return root.isEmpty() ? dataRoot() : root;
 }
 
-bool ensurePrivateDir(const QString& path)
+bool ensurePrivateDir(const QString& path, QString* reason)
 {
+    const auto fail = [reason](int error) {
+        if (reason)
+            *reason = qt_error_string(error);
+        return false;
+    };
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
     const QString roots[] = {QDir::cleanPath(QDir(dataRoot()).absolutePath()),
                              QDir::cleanPath(QDir(runtimeRoot()).absolutePath())};
@@ -69,22 +74,25 @@ bool ensurePrivateDir(const QString& path)
         struct stat info {};
         if (::lstat(name.constData(), &info) != 0) {
             if (errno != ENOENT || (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST))
-                return false;
+                return fail(errno);
             // mkdir's mode went through the umask, which may only have taken bits away; say it exactly.
-            if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode) ||
-                ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0))
-                return false;
+            if (::lstat(name.constData(), &info) != 0)
+                return fail(errno);
+            if (!S_ISDIR(info.st_mode))
+                return fail(ENOTDIR);
+            if ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+                return fail(errno);
             continue;
         }
         // A link is followed (a user may have moved a root elsewhere), but what it points to keeps its mode.
         const bool link = S_ISLNK(info.st_mode);
         if (link && ::stat(name.constData(), &info) != 0)
-            return false;
+            return fail(errno);
         if (!S_ISDIR(info.st_mode))
-            return false;
+            return fail(ENOTDIR);
         if (!link && owned(folder) && info.st_uid == ::getuid() && (info.st_mode & 077) &&
             ::chmod(name.constData(), 0700) != 0)
-            return false;
+            return fail(errno);
     }
     return true;
 }

@@ -56,15 +56,15 @@ QString SingleInstance::socketPath()
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
 {
-    if (!Paths::ensurePrivateDir(Paths::runtimeRoot())) {
-        *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
+    if (QString reason; !Paths::ensurePrivateDir(Paths::runtimeRoot(), &reason)) {
+        *error = QStringLiteral("cannot create %1: %2").arg(Paths::runtimeRoot(), reason);
         return Role::Failed;
     }
     // The root's own folder decides who holds the root: app.lock, the socket and the runtime folder are
     // files inside it, which anything may delete, replace or rename while the holder runs.
     const QString root = Paths::instanceRoot();
-    if (!Paths::ensurePrivateDir(root)) {
-        *error = QStringLiteral("cannot create %1").arg(root);
+    if (QString reason; !Paths::ensurePrivateDir(root, &reason)) {
+        *error = QStringLiteral("cannot create %1: %2").arg(root, reason);
         return Role::Failed;
     }
     m_rootLock = std::make_unique<ProcessLock>();

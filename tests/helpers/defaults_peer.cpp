@@ -7,6 +7,9 @@
 //   braskvpn_defaults_peer queue <prefix> <count>
 //       queues the same writes for the defaults writer thread and returns from main at once: what is
 //       still queued must be written before the process ends
+//   braskvpn_defaults_peer queue-suites <prefix> <count>
+//       queues "value" = i for the suite <prefix><i>, i in [0, count), and returns from main once the first
+//       of them is written (whatever a write sets up on first use then exists before main returns)
 // BRASKVPN_ROOT from the environment selects the store.
 #include "platform/AppGroupContainer.h"
 #include "platform/UserDefaults.h"
@@ -59,6 +62,21 @@ int queueKeys(const QString& prefix, qint64 count)
     return 0;
 }
 
+int queueSuites(const QString& prefix, qint64 count)
+{
+    if (count <= 0)
+        return 2;
+    for (qint64 i = 0; i < count; ++i) {
+        const auto suite = platform::UserDefaults::suite(prefix + QString::number(i));
+        if (!suite)
+            return 2;
+        QFuture<bool> queued = suite->setValueLater(QStringLiteral("value"), i);
+        if (i == 0)
+            queued.waitForFinished();
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -71,6 +89,9 @@ int main(int argc, char** argv)
         return writeKeys(args[2], args[3].toLongLong());
     if (args.size() == 4 && args[1] == QLatin1String("queue"))
         return queueKeys(args[2], args[3].toLongLong());
-    std::fprintf(stderr, "usage: braskvpn_defaults_peer read | write <prefix> <count> | queue <prefix> <count>\n");
+    if (args.size() == 4 && args[1] == QLatin1String("queue-suites"))
+        return queueSuites(args[2], args[3].toLongLong());
+    std::fprintf(stderr, "usage: braskvpn_defaults_peer read | write <prefix> <count> | queue <prefix> <count> | "
+                         "queue-suites <prefix> <count>\n");
     return 2;
 }

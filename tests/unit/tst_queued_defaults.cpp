@@ -73,6 +73,34 @@ private slots:
         for (qint64 i = 0; i < 200; ++i)
             QCOMPARE(shared->object(QStringLiteral("peer.") + QString::number(i)), QVariant(i));
     }
+
+    // Each write meets a corrupt file, reports it once and keeps a copy: what that report sets up on the
+    // first write must still be there for the writes that drain as the peer returns from main.
+    void queuedWritesOverCorruptFilesOutliveMain()
+    {
+        TestRoot root;
+        constexpr qint64 kSuites = 50;
+        const QString prefix = QStringLiteral("corrupt.");
+        const QString directory = UserDefaults::standard().directory();
+        QVERIFY(QDir().mkpath(directory));
+        for (qint64 i = 0; i < kSuites; ++i) {
+            QFile file(directory + QLatin1Char('/') + prefix + QString::number(i) + QStringLiteral(".json"));
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not json") == 8);
+        }
+        QProcess peer;
+        peer.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") +
+                       QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),
+                   {QStringLiteral("queue-suites"), prefix, QString::number(kSuites)});
+        QVERIFY(peer.waitForFinished(60000));
+        QVERIFY2(peer.exitStatus() == QProcess::NormalExit && peer.exitCode() == 0,
+                 peer.readAllStandardError().right(2000).constData());
+        for (qint64 i = 0; i < kSuites; ++i) {
+            const UserDefaults suite(prefix + QString::number(i), directory);
+            QCOMPARE(suite.object(QStringLiteral("value")), QVariant(i));
+            QVERIFY(QFileInfo::exists(suite.filePath() + QStringLiteral(".corrupt")));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestQueuedDefaults)

@@ -9,21 +9,14 @@
 #include "PacketTunnelProvider.h"
 #include "TunnelLog.h"
 
+#include "platform/SignalNotifier.h"
+
 #include <QCoreApplication>
-#include <QSocketNotifier>
 #include <csignal>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
-int signalPipe[2] = {-1, -1};
-
-void onSignal(int number) {
-    const char byte = char(number);
-    [[maybe_unused]] const auto written = ::write(signalPipe[1], &byte, 1);
-}
-
 QString argumentAfter(const QStringList& arguments, const QString& name) {
     const qsizetype at = arguments.indexOf(name);
     return at >= 0 && at + 1 < arguments.size() ? arguments.at(at + 1) : QString();
@@ -39,26 +32,21 @@ int main(int argc, char** argv) {
     if (!parent.isEmpty() && ::getppid() != parent.toLongLong())
         return 1;
 
-    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    platform::SignalNotifier handled({SIGTERM, SIGINT, SIGUSR1, SIGUSR2});
+    if (!handled.isValid())
         return 1;
-    for (int number : {SIGTERM, SIGINT, SIGUSR1, SIGUSR2})
-        std::signal(number, onSignal);
     std::signal(SIGPIPE, SIG_IGN);
 
     PacketTunnelProvider provider;
-    QSocketNotifier notifier(signalPipe[0], QSocketNotifier::Read);
-    QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&provider] {
-        char number = 0;
-        while (::read(signalPipe[0], &number, 1) == 1) {
-            if (number == SIGUSR1) {
-                TunnelLog::write(QStringLiteral("dropping (test command)"));
-                ::kill(::getpid(), SIGKILL);
-            } else if (number == SIGUSR2) {
-                provider.switchServer();
-            } else {
-                provider.stopTunnel();
-                QCoreApplication::exit(0);
-            }
+    QObject::connect(&handled, &platform::SignalNotifier::received, &app, [&provider](int number) {
+        if (number == SIGUSR1) {
+            TunnelLog::write(QStringLiteral("dropping (test command)"));
+            ::kill(::getpid(), SIGKILL);
+        } else if (number == SIGUSR2) {
+            provider.switchServer();
+        } else {
+            provider.stopTunnel();
+            QCoreApplication::exit(0);
         }
     });
 

@@ -85,9 +85,9 @@ QString VPNService::extensionExecutable(const QString& providerBundleIdentifier)
 }
 
 bool VPNService::start(QString* error) {
-    if (!Paths::ensurePrivateDir(Paths::runtimeRoot()) ||
-        !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs"))) {
-        *error = QStringLiteral("cannot create %1").arg(Paths::runtimeRoot());
+    if (QString reason; !Paths::ensurePrivateDir(Paths::runtimeRoot(), &reason) ||
+                        !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs"), &reason)) {
+        *error = QStringLiteral("cannot create %1: %2").arg(Paths::runtimeRoot(), reason);
         return false;
     }
     // Held for the service's life and dropped by the kernel when it ends: a lock file left damaged

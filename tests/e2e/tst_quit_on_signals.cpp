@@ -1,0 +1,141 @@
+// The real BraskVPN executable (offscreen) told to go by a signal, as a logout, a service manager or kill
+// does: it quits as Ctrl+Q does, with the credit saved after the signal and exit code 0, and leaves
+// nothing behind that keeps the next launch out.
+// Relay hosts of this file: 127.0.63.x (nothing listens there; the app only probes them).
+#include "TestRoot.h"
+#include "VpnProcesses.h"
+
+#include "platform/AppGroupContainer.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "services/TimeManager.h"
+
+#include <QDateTime>
+#include <QProcess>
+#include <QtTest>
+#include <csignal>
+#include <memory>
+#include <optional>
+
+namespace {
+constexpr int kStartTimeoutMs = 30000;
+// The quit writes the credit and every queued settings write before the process ends.
+constexpr int kQuitTimeoutMs = 30000;
+
+QString appPath()
+{
+    return qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/src/app/BraskVPN");
+}
+
+std::optional<double> storedCredit(const QString& key)
+{
+    const auto item = platform::Keychain::read(TimeManager::kService, key);
+    return item.found() ? TimeManager::parseDouble(QString::fromUtf8(item.data)) : std::nullopt;
+}
+
+// The mirror of the credit in the app group's defaults, written after the keychain item.
+double mirroredSavedAt()
+{
+    const auto shared = platform::UserDefaults::suite(platform::kAppGroup);
+    return shared ? shared->doubleForKey(TimeManager::kSavedAtKey) : 0;
+}
+
+double nowSeconds()
+{
+    return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0;
+}
+} // namespace
+
+class TestQuitOnSignals : public QObject {
+    Q_OBJECT
+
+    std::vector<std::unique_ptr<QProcess>> m_processes;
+
+    QProcess* launch()
+    {
+        auto process = std::make_unique<QProcess>();
+        process->setProgram(appPath());
+        // As a desktop session starts it: whatever this test runner ignores, the app gets the usual actions.
+        process->setChildProcessModifier([] {
+            for (const int number : {SIGTERM, SIGINT, SIGHUP})
+                std::signal(number, SIG_DFL);
+        });
+        process->start();
+        if (!process->waitForStarted(kStartTimeoutMs))
+            return nullptr;
+        m_processes.push_back(std::move(process));
+        return m_processes.back().get();
+    }
+
+    // Launched and past its start-up save: the credit it loaded is stored at `since` or later.
+    QProcess* launchAndWaitForStart()
+    {
+        const double since = nowSeconds();
+        QProcess* app = launch();
+        if (!app)
+            return nullptr;
+        const bool started = QTest::qWaitFor(
+            [&] {
+                return storedCredit(TimeManager::kSavedAtKey).value_or(0) >= since || app->state() != QProcess::Running;
+            },
+            kStartTimeoutMs);
+        return started && app->state() == QProcess::Running ? app : nullptr;
+    }
+
+private slots:
+    void initTestCase() { QVERIFY2(QFileInfo(appPath()).isExecutable(), qPrintable(appPath())); }
+
+    void cleanup()
+    {
+        for (auto& process : m_processes) {
+            process->kill();
+            process->waitForFinished(5000);
+        }
+        m_processes.clear();
+    }
+
+    void quitsAsCtrlQDoes_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void quitsAsCtrlQDoes()
+    {
+        QFETCH(int, signalNumber);
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.63.1"), QStringLiteral("127.0.63.2"),
+                             {{QStringLiteral("web_server_host"), QStringLiteral("127.0.63.3:9443")}});
+        VpnProcessGuard vpnProcesses(root.path());
+        // The apps go before their root and VPN service.
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+
+        QProcess* app = launchAndWaitForStart();
+        QVERIFY(app);
+        const double signalled = nowSeconds();
+        QVERIFY(::kill(pid_t(app->processId()), signalNumber) == 0);
+        QVERIFY(app->waitForFinished(kQuitTimeoutMs));
+        QVERIFY2(app->exitStatus() == QProcess::NormalExit, "ended by the signal itself");
+        QCOMPARE(app->exitCode(), 0);
+
+        // The credit it held (the first launch's grant), saved after the signal in the keychain and its mirror.
+        QCOMPARE(storedCredit(TimeManager::kRemainingTimeKey).value_or(-1), TimeManager::kFirstLaunchGrant);
+        QVERIFY(storedCredit(TimeManager::kSavedAtKey).value_or(0) >= signalled);
+        QVERIFY(mirroredSavedAt() >= signalled);
+
+        // The next launch takes the root, loads that credit, and answers the launch after it.
+        QProcess* next = launchAndWaitForStart();
+        QVERIFY(next);
+        QCOMPARE(storedCredit(TimeManager::kRemainingTimeKey).value_or(-1), TimeManager::kFirstLaunchGrant);
+        QProcess* after = launch();
+        QVERIFY(after);
+        QVERIFY(after->waitForFinished(kStartTimeoutMs));
+        QCOMPARE(after->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(after->exitCode(), 0);
+        QCOMPARE(next->state(), QProcess::Running);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestQuitOnSignals)
+#include "tst_quit_on_signals.moc"
