@@ -35,8 +35,8 @@ private slots:
         QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
-            QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
+        QVERIFY2(window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
+                 "needs the OpenGL renderer: run it under tests/ui/with_xvfb.sh, as ctest does");
         QTRY_VERIFY(!swapped.isEmpty());
         QCOMPARE(rain->circleCount(), 0);
 

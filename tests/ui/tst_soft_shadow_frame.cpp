@@ -31,8 +31,8 @@ private slots:
         QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
-            QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
+        QVERIFY2(window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
+                 "needs the OpenGL renderer: run it under tests/ui/with_xvfb.sh, as ctest does");
         QTRY_VERIFY(!swapped.isEmpty());
         const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
         const auto level = [&](int x, int y) { return qGray(frame.pixel(x, y)); };
