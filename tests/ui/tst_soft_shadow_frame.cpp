@@ -1,5 +1,6 @@
 // A glow under an opaque face draws only what can show around the face, and nothing of its shape around
 // it is lost. Read back from the OpenGL renderer: ctest runs this under a private Xvfb.
+#include "OpenGLFrame.h"
 #include "SoftShadow.h"
 
 #include <QQuickWindow>
@@ -28,12 +29,9 @@ private slots:
         glow->setCornerRadius(14);
         glow->setBlur(12);
         glow->setCovered(covered);
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        QVERIFY2(window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL,
-                 "needs the OpenGL renderer: run it under tests/ui/with_xvfb.sh, as ctest does");
-        QTRY_VERIFY(!swapped.isEmpty());
+        showFirstOpenGLFrame(window);
+        if (QTest::currentTestFailed())
+            return;
         const QImage frame = window.grabWindow().convertToFormat(QImage::Format_RGB32);
         const auto level = [&](int x, int y) { return qGray(frame.pixel(x, y)); };
 
