@@ -108,7 +108,13 @@ class TestSingleInstance : public QObject {
             environment.insert(QStringLiteral("BRASKVPN_ROOT"), otherRoot);
             process->setProcessEnvironment(environment);
         }
-        process->setChildProcessModifier([] { ::umask(0); });
+        // In a process group of its own: a test stops some of them, and a stopped process in the test's
+        // group (ctest's, shared by every test) is sent SIGHUP by the kernel when that group is orphaned
+        // meanwhile (the shell that started ctest exits), which ends the app.
+        process->setChildProcessModifier([] {
+            ::umask(0);
+            ::setpgid(0, 0);
+        });
         process->start();
         if (!process->waitForStarted(kStartTimeoutMs))
             return nullptr;
@@ -126,6 +132,13 @@ class TestSingleInstance : public QObject {
         *started = first;
     }
 
+    // Never kill(0, ...), which signals every process of ctest's group: a finished QProcess has pid 0.
+    static bool sendSignal(QProcess* process, int number)
+    {
+        const qint64 pid = process->processId();
+        return pid > 0 && ::kill(pid_t(pid), number) == 0;
+    }
+
     static bool finishes(QProcess* process)
     {
         return process->state() == QProcess::NotRunning || process->waitForFinished(kHandOverTimeoutMs);
@@ -137,7 +150,7 @@ private slots:
     void cleanup()
     {
         for (auto& process : m_processes) {
-            ::kill(pid_t(process->processId()), SIGCONT);
+            sendSignal(process.get(), SIGCONT);
             process->kill();
             process->waitForFinished(5000);
         }
@@ -167,7 +180,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(TunnelTestSupport::storedAppProfile(), kStartTimeoutMs);
 
         // With the first one frozen nothing else can write in the root: whatever changes is the second's.
-        QVERIFY(::kill(pid_t(first->processId()), SIGSTOP) == 0);
+        QVERIFY(sendSignal(first, SIGSTOP));
         // The stop lands a moment after kill() returns, and the app writes its defaults from a thread of
         // their own: take the snapshot once every thread of it has stopped.
         QTRY_VERIFY_WITH_TIMEOUT(isStopped(first->processId()), kStartTimeoutMs);
@@ -179,7 +192,7 @@ private slots:
         QCOMPARE(waiting->exitCode(), 1); // the first did not answer
         QVERIFY(waiting->readAllStandardError().contains("does not answer"));
         QCOMPARE(snapshot(), before);
-        QVERIFY(::kill(pid_t(first->processId()), SIGCONT) == 0);
+        QVERIFY(sendSignal(first, SIGCONT));
 
         // Answered: the second exits 0 and the first shows its window.
         QProcess* second = launch();

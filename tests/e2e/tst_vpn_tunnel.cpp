@@ -200,6 +200,7 @@ private slots:
         connectAndWait(vpn, server(QStringLiteral("🇳🇱 NETHERLANDS"), kHostB + QStringLiteral(":8443")));
         auto defaults = platform::UserDefaults::suite(platform::kAppGroup);
         const pid_t tunnel = onlyTunnel(root.path());
+        QVERIFY(tunnel); // kill(0, ...) would signal every process of ctest's group
 
         QSignalSpy spy(&vpn, &VPNManager::statusChanged);
         QCOMPARE(::kill(tunnel, SIGUSR2), 0);

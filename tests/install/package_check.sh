@@ -3,14 +3,17 @@
 #   package_check.sh <cpack> <build dir> fonts     every script of the interface has a font among the
 #                                                  package's dependencies (asks this machine's fontconfig
 #                                                  which installed package draws each language)
-#   package_check.sh <cpack> <build dir> lintian   lintian reports no error (skipped, 77, without lintian)
+#   package_check.sh <cpack> <build dir> lintian   lintian reports no error
 set -euo pipefail
 cpack=$1 build=$2 mode=$3
 
-if [ "$mode" = lintian ] && ! command -v lintian >/dev/null; then
-  echo "SKIP: lintian is not installed"
-  exit 77
-fi
+# A missing tool fails the check, never skips it: scripts/bootstrap installs them all. cpack's .deb
+# generator needs file(1).
+tools=(file dpkg-deb)
+[ "$mode" = lintian ] && tools+=(lintian) || tools+=(fc-list)
+for tool in "${tools[@]}"; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/bootstrap installs it)" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +37,8 @@ fonts)
   for lang in en ru hy ka zh-cn ja ko ar hi; do
     files=$(fc-list ":lang=$lang" file | sed 's/: *$//')
     if [ -z "$files" ]; then
-      echo "SKIP: no font for $lang on this machine, cannot tell which package draws it"
+      echo "FAIL: no font for $lang on this machine (scripts/bootstrap installs them), cannot tell which package draws it" >&2
+      status=1
       continue
     fi
     packages=$(printf '%s\n' "$files" | xargs -d '\n' dpkg -S 2>/dev/null | cut -d: -f1 | tr ', ' '\n\n' | sort -u)

@@ -159,4 +159,37 @@ TestCase {
         mouseRelease(testCase, x, y + 160);
         compare(screen.dismissals, 1);
     }
+
+    // An upward drag that starts on a control of the list scrolls the list: neither the control under
+    // the pointer nor the screen keeps it.
+    function test_anUpwardDragOnAControlScrollsTheList_data() {
+        return [
+            { tag: "settings, on a DNS card", kind: "settings", language: "english", width: 390, height: 844,
+              control: (screen) => screen.dnsCards.itemAt(0) },
+            { tag: "language picker at its top, on the current language's row", kind: "picker", language: "russian",
+              width: 390, height: 844, control: (screen) => screen.openingRow },
+            { tag: "language picker scrolled, on the current language's row", kind: "picker", language: "english",
+              width: 390, height: 844, control: (screen) => screen.openingRow },
+            { tag: "earn-time, russian at 320 x 568, on a tier card", kind: "earn", language: "russian", width: 320,
+              height: 568, control: (screen) => screen.tierCards.itemAt(0) }
+        ];
+    }
+    function test_anUpwardDragOnAControlScrollsTheList(data) {
+        const screen = makeScreen(data.kind, data.language, data.width, data.height);
+        const list = screen.scroller;
+        const control = data.control(screen);
+        const start = list.contentY;
+        verify(!list.atYEnd, "the list cannot scroll down");
+        const p = control.mapToItem(testCase, control.width / 2, control.height / 2);
+        const inList = list.mapFromItem(testCase, p.x, p.y);
+        verify(inList.y > 0 && inList.y < list.height, "the control is not in view: " + inList.y);
+
+        mousePress(testCase, p.x, p.y);
+        for (let dy = 10; dy <= 100; dy += 10)
+            mouseMove(testCase, p.x, p.y - dy);
+        mouseRelease(testCase, p.x, p.y - 100);
+        verify(list.contentY > start + 50, "the list did not scroll: " + start + " -> " + list.contentY);
+        compare(screen.drag.offset, 0);
+        compare(screen.dismissals, 0);
+    }
 }

@@ -246,6 +246,20 @@ TestCase {
         compare(view.dismissals, 1);
     }
 
+    // Closed from the keyboard before the current language's row has come in, the picker leaves the focus
+    // on the language row when that row comes in while the sheet slides away.
+    function test_pickerClosedEarlyKeepsTheFocusBack() {
+        const view = makeView();
+        view.languageButton.forceActiveFocus();
+        keyClick(Qt.Key_Return);
+        const picker = view.pickerLoader.item;
+        verify(picker && picker.activeFocus);
+        keyClick(Qt.Key_Escape);
+        verify(view.languageButton.activeFocus);
+        tryVerify(() => !view.pickerLoader.item || picker.rowAppeared["english"] === true);
+        verify(view.languageButton.activeFocus, "the focus is on " + view.Window.activeFocusItem);
+    }
+
     // Wheel turns past either end of the picker's list stay on the picker: the settings list under it
     // does not move. Closed, the picker hands the focus back to the language row, in view.
     function test_wheelStaysOnThePicker_data() {

@@ -1,6 +1,7 @@
 // The rain drawn by the real scene-graph renderer (OpenGL): ctest runs this under a private Xvfb with
 // Mesa's software OpenGL, as the offscreen platform has no GL renderer.
 #include "MatrixRainEffect.h"
+#include "OpenGLFrame.h"
 
 #include <QQuickWindow>
 #include <QtTest>
@@ -32,12 +33,9 @@ private slots:
         rain->setColumnCount(12);
         rain->setSpeedMultiplier(0.3);
         rain->setGlobalOpacity(1.0);
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        if (window.rendererInterface()->graphicsApi() != QSGRendererInterface::OpenGL)
-            QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
-        QTRY_VERIFY(!swapped.isEmpty());
+        showFirstOpenGLFrame(window);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(rain->circleCount(), 0);
 
         rain->setSize(QSizeF(390, 844));

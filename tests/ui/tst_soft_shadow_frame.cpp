@@ -1,6 +1,7 @@
 // A glow under an opaque face draws only what can show around the face, and nothing of its shape around
 // it is lost; drawn at another blur than it was made at, it looks like a glow made at that blur. Read back
 // from the OpenGL renderer: ctest runs this under a private Xvfb.
+#include "OpenGLFrame.h"
 #include "SoftShadow.h"
 
 #include <QPainterPath>
@@ -19,16 +20,6 @@ struct GlowWindow {
         glow->setSize(rect.size());
         glow->setCornerRadius(14);
     }
-
-    // Shown and drawn once.
-    bool show()
-    {
-        QSignalSpy swapped(&window, &QQuickWindow::frameSwapped);
-        window.show();
-        return QTest::qWaitForWindowExposed(&window) && QTest::qWaitFor([&] { return !swapped.isEmpty(); });
-    }
-
-    bool drawnByOpenGL() const { return window.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL; }
 
     QImage frame() { return window.grabWindow().convertToFormat(QImage::Format_RGB32); }
 
@@ -54,9 +45,9 @@ private slots:
         GlowWindow shown(QSize(300, 200), QRectF(50, 50, 200, 100));
         shown.glow->setBlur(12);
         shown.glow->setCovered(covered);
-        QVERIFY(shown.show());
-        if (!shown.drawnByOpenGL())
-            QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
+        showFirstOpenGLFrame(shown.window);
+        if (QTest::currentTestFailed())
+            return;
         const QImage frame = shown.frame();
         const auto level = [&](int x, int y) { return qGray(frame.pixel(x, y)); };
 
@@ -88,9 +79,9 @@ private slots:
         glow->setCovered(true);
         glow->setBlur(made);
         glow->setDrawnBlur(drawn);
-        QVERIFY(shown.show());
-        if (!shown.drawnByOpenGL())
-            QSKIP("needs the OpenGL renderer (ctest runs this under Xvfb)");
+        showFirstOpenGLFrame(shown.window);
+        if (QTest::currentTestFailed())
+            return;
         const QImage drawnFrame = shown.frame();
         glow->setBlur(drawn);
         glow->setDrawnBlur(0);

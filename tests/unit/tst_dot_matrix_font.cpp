@@ -44,8 +44,8 @@ private slots:
 
     void fallbackDrawsTheInstalledDotMatrixFace()
     {
-        if (!QFontDatabase::families().contains(QStringLiteral("DotGothic16")))
-            QSKIP("the DotGothic16 face (fonts-dotgothic16) is not installed");
+        QVERIFY2(QFontDatabase::families().contains(QStringLiteral("DotGothic16")),
+                 "the DotGothic16 face is not installed (scripts/bootstrap installs fonts-dotgothic16)");
         installDotMatrixFallback();
         const QFont font = dotMatrixFont(14);
         QCOMPARE(font.family(), QStringLiteral("MatrixSansPrint-Regular"));

@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QtTest>
+#include <future>
 
 using platform::DefaultsWriter;
 using platform::UserDefaults;
@@ -48,8 +50,20 @@ private slots:
         // A folder where the lock file belongs: the write cannot take the lock.
         const QString lock = standard.directory() + QLatin1Char('/') + standard.suiteName() + QStringLiteral(".lock");
         QVERIFY(QFile::remove(lock) && QDir().mkpath(lock));
-        QFuture<bool> refused = standard.setValueLater(key, 2);
-        QCOMPARE(standard.object(key), QVariant(qint64(2)));
+        QFuture<bool> refused;
+        {
+            // The writer is held back while the queued value is read: otherwise it may refuse the write
+            // and drop the value first. It goes on as this block ends, however the block ends.
+            std::promise<void> release;
+            const auto releaseAtEnd = qScopeGuard([&release] { release.set_value(); });
+            DefaultsWriter::enqueue({}, [held = release.get_future().share()] {
+                held.wait();
+                return true;
+            });
+            refused = standard.setValueLater(key, 2);
+            QCOMPARE(standard.object(key), QVariant(qint64(2)));
+            QVERIFY(!refused.isFinished());
+        }
         DefaultsWriter::waitForAll();
         QVERIFY(refused.isFinished());
         QCOMPARE(refused.result(), false);

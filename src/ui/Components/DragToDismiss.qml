@@ -5,7 +5,8 @@ import BraskVPN
 // more than 150 points down it asks to close, otherwise the screen springs back. Drags at or above their
 // start never move the screen (it keeps the last downward offset). Put it in the screen's root item and
 // translate the screen by `offset`. A drag that starts over `flickable` while the list is scrolled down
-// belongs to the list: it scrolls back to its top, and only a drag begun there moves the screen.
+// belongs to the list: it scrolls back to its top, and only a drag begun there moves the screen. So does
+// a drag that starts upward over the list while the list can scroll down.
 DragHandler {
     id: handler
 
@@ -59,6 +60,21 @@ DragHandler {
     onGrabChanged: (transition, point) => {
         if (transition === PointerDevice.GrabPassive)
             grabPermissions = listHoldsDragAt(point.scenePosition) ? leavesToTheList : takesOver;
+    }
+
+    // An upward drag begun over the list, while the list can scroll down, is the list's too. The list
+    // takes a drag from the control under the pointer only at the move after the one that crosses its
+    // threshold, so this handler lets go of it before that move would hand it the drag instead.
+    function listScrollsUpwardDragAt(scenePosition) {
+        if (!flickable || !flickable.interactive || flickable.atYEnd)
+            return false;
+        const local = flickable.mapFromItem(null, scenePosition.x, scenePosition.y);
+        return flickable.contains(local);
+    }
+    onCentroidChanged: {
+        if (!active && grabPermissions !== leavesToTheList && centroid.position.y < centroid.pressPosition.y
+                && listScrollsUpwardDragAt(centroid.scenePressPosition))
+            grabPermissions = leavesToTheList;
     }
 
     onTranslationChanged: if (active) dragChanged(translation.y)

@@ -54,9 +54,10 @@ FocusScope {
         rowAppeared = next;
     }
 
-    // Unless the user has put the focus on a control of the sheet meanwhile.
+    // Unless the user has put the focus on a control of the sheet meanwhile, or closed the sheet: sliding
+    // away it takes no input and has given the focus back.
     function focusOpeningRow() {
-        if (!focusCurrentRow)
+        if (!focusCurrentRow || !enabled)
             return;
         const focused = Window.activeFocusItem;
         for (let it = focused; it && focused !== root; it = it.parent) {
