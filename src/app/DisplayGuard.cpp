@@ -19,14 +19,19 @@ struct Held {
 QtMessageHandler previousHandler = nullptr;
 QList<Held>* held = nullptr;
 
-// One line of what Qt said, escaped like any other outside value: it may quote the display variables.
+// What Qt said, escaped like any other outside value: it may quote the display variables, which can hold
+// anything. Every held message goes through here, whether the start fails or succeeds.
+QString escapedText(const QString& text)
+{
+    return platform::logEscaped(text.trimmed());
+}
+
+// One line of what Qt said, after the display failure's own line.
 QString qtLine(const QByteArray& category, const QString& text)
 {
-    const QString trimmed = text.trimmed();
-    const QString said = category.isEmpty() || category == "default"
-                             ? trimmed
-                             : QString::fromUtf8(category) + QStringLiteral(": ") + trimmed;
-    return QStringLiteral("BraskVPN: Qt: %1\n").arg(platform::logEscaped(said));
+    const QString said =
+        category.isEmpty() || category == "default" ? text : QString::fromUtf8(category) + QStringLiteral(": ") + text;
+    return QStringLiteral("BraskVPN: Qt: %1\n").arg(escapedText(said));
 }
 
 [[noreturn]] void giveUp(const QByteArray& category, const QString& fatal)
@@ -66,7 +71,8 @@ DisplayGuard::~DisplayGuard()
     qInstallMessageHandler(previousHandler);
     for (const Held& message : std::as_const(*held)) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        qt_message_output(message.type, context, message.text);
+        // A start that fell back to the next platform in the list replays the previous one's warnings here.
+        qt_message_output(message.type, context, escapedText(message.text));
     }
     delete std::exchange(held, nullptr);
 }
