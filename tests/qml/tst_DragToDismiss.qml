@@ -192,4 +192,104 @@ TestCase {
         compare(screen.drag.offset, 0);
         compare(screen.dismissals, 0);
     }
+
+    // A pointer rarely starts exactly downward: a few points up before the drag crosses its threshold
+    // are jitter, and a drag that then goes down from a control of a list at its top moves the screen
+    // and closes it.
+    function test_aSmallMoveUpFirstIsJitter_data() {
+        const screens = [
+            { tag: "settings, on a DNS card", kind: "settings", language: "english", width: 390, height: 844,
+              control: (screen) => screen.dnsCards.itemAt(0) },
+            { tag: "language picker at its top, on the current language's row", kind: "picker", language: "russian",
+              width: 390, height: 844, control: (screen) => screen.openingRow },
+            { tag: "earn-time, russian at 320 x 568, on a tier card", kind: "earn", language: "russian", width: 320,
+              height: 568, control: (screen) => screen.tierCards.itemAt(0) }
+        ];
+        const rows = [];
+        for (const screen of screens) {
+            for (const wobble of [1, 2, 5])
+                rows.push(Object.assign({}, screen, { tag: screen.tag + ", " + wobble + " up first", wobble: wobble }));
+        }
+        return rows;
+    }
+    function test_aSmallMoveUpFirstIsJitter(data) {
+        const screen = makeScreen(data.kind, data.language, data.width, data.height);
+        const list = screen.scroller;
+        compare(list.contentY, 0);
+        verify(!list.atYEnd, "the list cannot scroll down");
+        const control = data.control(screen);
+        const p = control.mapToItem(testCase, control.width / 2, control.height / 2);
+
+        mousePress(testCase, p.x, p.y);
+        mouseMove(testCase, p.x, p.y - data.wobble);
+        for (let dy = 10; dy <= 200; dy += 10)
+            mouseMove(testCase, p.x, p.y + dy);
+        compare(screen.drag.offset, 200);
+        compare(list.contentY, 0);
+        mouseRelease(testCase, p.x, p.y + 200);
+        compare(screen.dismissals, 1);
+    }
+
+    // A drag the list takes scrolls it by the drag's whole length however fast the pointer moves, from a
+    // control or from a heading: a 200-point drag in moves of 10, 60 or 100 points.
+    function test_aDragScrollsTheListItsWholeLength_data() {
+        const settingsCard = (screen) => screen.dnsCards.itemAt(0);
+        // The DNS section's heading, above its first card.
+        const settingsHeading = (screen) => screen.dnsCards.itemAt(0).parent.parent.children[0];
+        const rows = [];
+        for (const step of [10, 60, 100]) {
+            rows.push({ tag: "settings, up from a DNS card in moves of " + step, kind: "settings", step: step,
+                        distance: -200, scrolledDown: false, start: settingsCard });
+            rows.push({ tag: "settings, up from a heading in moves of " + step, kind: "settings", step: step,
+                        distance: -200, scrolledDown: false, start: settingsHeading });
+        }
+        rows.push({ tag: "settings scrolled down, down from a DNS card in moves of 100", kind: "settings", step: 100,
+                    distance: 200, scrolledDown: true, start: settingsCard });
+        rows.push({ tag: "language picker at its top, up from a row in moves of 100", kind: "picker", step: 100,
+                    distance: -200, scrolledDown: false, start: (screen) => screen.openingRow });
+        return rows;
+    }
+    function test_aDragScrollsTheListItsWholeLength(data) {
+        const screen = makeScreen(data.kind, data.kind === "picker" ? "russian" : "english", 390, 844);
+        const list = screen.scroller;
+        if (data.scrolledDown)
+            list.contentY = list.contentHeight - list.height;
+        const start = list.contentY;
+        const room = data.distance < 0 ? list.contentHeight - list.height - start : start;
+        verify(room > Math.abs(data.distance), "the list has " + room + " points to scroll");
+        const item = data.start(screen);
+        const p = item.mapToItem(testCase, item.width / 2, item.height / 2);
+        const inList = list.mapFromItem(testCase, p.x, p.y);
+        verify(inList.y > 0 && inList.y < list.height, "the pointer does not start on the list: " + inList.y);
+
+        mousePress(testCase, p.x, p.y);
+        const direction = Math.sign(data.distance);
+        for (let moved = data.step; moved - data.step < Math.abs(data.distance); moved += data.step)
+            mouseMove(testCase, p.x, p.y + direction * Math.min(moved, Math.abs(data.distance)));
+        // The pointer lands on whole pixels: a point of slack for rounding, far below a lost move.
+        const scrolled = start - list.contentY;
+        verify(Math.abs(scrolled - data.distance) <= 1,
+               "a drag of " + data.distance + " scrolled the list by " + scrolled);
+        compare(screen.drag.offset, 0);
+        mouseRelease(testCase, p.x, p.y + data.distance);
+        compare(screen.drag.offset, 0);
+        compare(screen.dismissals, 0);
+    }
+
+    // Let go while it moves, a list the drag scrolled flicks on in the same direction.
+    function test_aListDragFlicksOnWhenLetGo() {
+        const screen = makeScreen("settings", "english", 390, 844);
+        const list = screen.scroller;
+        const card = screen.dnsCards.itemAt(0);
+        const p = card.mapToItem(testCase, card.width / 2, card.height / 2);
+        mousePress(testCase, p.x, p.y);
+        for (let dy = 10; dy <= 60; dy += 10)
+            mouseMove(testCase, p.x, p.y - dy);
+        compare(list.contentY, 60);
+        mouseRelease(testCase, p.x, p.y - 60);
+        verify(list.flicking);
+        tryVerify(() => !list.moving);
+        verify(list.contentY > 60, "the list stopped at " + list.contentY);
+        compare(screen.drag.offset, 0);
+    }
 }

@@ -4,9 +4,13 @@ import BraskVPN
 // Drag-to-dismiss of a full-screen screen: a downward drag moves the screen with the finger; released
 // more than 150 points down it asks to close, otherwise the screen springs back. Drags at or above their
 // start never move the screen (it keeps the last downward offset). Put it in the screen's root item and
-// translate the screen by `offset`. A drag that starts over `flickable` while the list is scrolled down
-// belongs to the list: it scrolls back to its top, and only a drag begun there moves the screen. So does
-// a drag that starts upward over the list while the list can scroll down.
+// translate the screen by `offset`.
+//
+// A drag that starts over `flickable` scrolls the list instead when the list is scrolled down (it
+// scrolls back to its top; only a drag begun there moves the screen) or when the drag goes up while the
+// list can scroll down. Which of the two a drag moves is decided once, when it crosses the threshold: a
+// few points the other way before that are jitter. The handler scrolls the list itself, by the drag's
+// whole length however fast the pointer moves, and lets it flick on at the release.
 DragHandler {
     id: handler
 
@@ -16,28 +20,44 @@ DragHandler {
 
     // The screen's scrolling list, if it has one.
     property Flickable flickable: null
+    // The drag under way scrolls the list, not the screen.
+    property bool scrollsList: false
+    // A drag has begun to scroll the list.
+    signal listDragStarted()
 
     signal dismissRequested()
 
     target: null
     xAxis.enabled: false
     dragThreshold: 10
+    // The drag is this handler's from the threshold on, whatever was pressed: the list's own drag
+    // would lose the moves it spends deciding, up to all of a fast drag.
+    grabPermissions: DragHandler.CanTakeOverFromItems | DragHandler.CanTakeOverFromHandlersOfDifferentType
+                     | DragHandler.ApprovesTakeOverByAnything
 
     // The last vertical translation the drag reported, up or down.
     property real lastTranslation: 0
+    // Where the list was when the drag began to scroll it.
+    property real listStartY: 0
 
     // One reported position of the drag, as its vertical translation from the start.
     function dragChanged(translation) {
         lastTranslation = translation;
-        if (translation > 0) {
+        if (scrollsList) {
+            const bottom = Math.max(0, flickable.contentHeight - flickable.height);
+            flickable.contentY = Math.max(0, Math.min(bottom, listStartY - translation));
+        } else if (translation > 0) {
             springBack.stop();
             offset = translation;
         }
     }
 
-    // The drag ended with this vertical translation.
-    function dragEnded(translation) {
-        if (translation > dismissDistance) {
+    // The drag ended with this vertical translation, the pointer moving at `velocity` points a second.
+    function dragEnded(translation, velocity) {
+        if (scrollsList) {
+            scrollsList = false;
+            flickable.flick(0, velocity);
+        } else if (translation > dismissDistance) {
             dismissRequested();
         } else {
             springBack.from = offset;
@@ -45,40 +65,40 @@ DragHandler {
         }
     }
 
-    function listHoldsDragAt(scenePosition) {
-        if (!flickable || !flickable.interactive || flickable.atYBeginning)
+    // Whether a drag begun at `scenePressPosition` that crossed the threshold going `upward` is the list's.
+    function listTakesDrag(scenePressPosition, upward) {
+        if (!flickable || !flickable.interactive)
             return false;
-        const local = flickable.mapFromItem(null, scenePosition.x, scenePosition.y);
-        return flickable.contains(local);
-    }
-
-    // Decided at each press: over a scrolled list the list keeps the drag; elsewhere this handler may
-    // take it from whatever item was pressed.
-    readonly property int takesOver: DragHandler.CanTakeOverFromItems | DragHandler.CanTakeOverFromHandlersOfDifferentType
-                                     | DragHandler.ApprovesTakeOverByAnything
-    readonly property int leavesToTheList: DragHandler.ApprovesTakeOverByAnything
-    onGrabChanged: (transition, point) => {
-        if (transition === PointerDevice.GrabPassive)
-            grabPermissions = listHoldsDragAt(point.scenePosition) ? leavesToTheList : takesOver;
-    }
-
-    // An upward drag begun over the list, while the list can scroll down, is the list's too. The list
-    // takes a drag from the control under the pointer only at the move after the one that crosses its
-    // threshold, so this handler lets go of it before that move would hand it the drag instead.
-    function listScrollsUpwardDragAt(scenePosition) {
-        if (!flickable || !flickable.interactive || flickable.atYEnd)
+        const local = flickable.mapFromItem(null, scenePressPosition.x, scenePressPosition.y);
+        if (!flickable.contains(local))
             return false;
-        const local = flickable.mapFromItem(null, scenePosition.x, scenePosition.y);
-        return flickable.contains(local);
-    }
-    onCentroidChanged: {
-        if (!active && grabPermissions !== leavesToTheList && centroid.position.y < centroid.pressPosition.y
-                && listScrollsUpwardDragAt(centroid.scenePressPosition))
-            grabPermissions = leavesToTheList;
+        return !flickable.atYBeginning || (upward && !flickable.atYEnd);
     }
 
+    // A press on the list that finds no control lands on this area under the content. Pressed itself,
+    // the list would keep an upward drag before this handler crosses its threshold; over an item it only
+    // watches the drag, as over a control.
+    property Component pressCatcher: Component {
+        MouseArea {
+            anchors.fill: parent
+            z: -1
+        }
+    }
+    onFlickableChanged: if (flickable) pressCatcher.createObject(flickable.contentItem)
+
+    onActiveChanged: {
+        if (active) {
+            scrollsList = listTakesDrag(centroid.scenePressPosition, centroid.scenePosition.y < centroid.scenePressPosition.y);
+            if (scrollsList) {
+                flickable.cancelFlick();
+                listStartY = flickable.contentY;
+                listDragStarted();
+            }
+        } else {
+            dragEnded(lastTranslation, centroid.velocity.y);
+        }
+    }
     onTranslationChanged: if (active) dragChanged(translation.y)
-    onActiveChanged: if (!active) dragEnded(lastTranslation)
 
     property SpringNumberAnimation springBack: SpringNumberAnimation {
         target: handler

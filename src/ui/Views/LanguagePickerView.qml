@@ -118,6 +118,7 @@ FocusScope {
         id: drag
         flickable: scroller
         onDismissRequested: root.dismiss()
+        onListDragStarted: root.followOpeningRow = false
     }
 
     Rectangle {
