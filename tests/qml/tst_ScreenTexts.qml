@@ -191,12 +191,21 @@ TestCase {
         tryVerify(() => window.contentView !== null);
         const home = window.contentView;
         tryCompare(home, "showServerList", true);
-        if (kind === "home") {
-            // A server chosen, so the information row shows its chip.
-            if (!home.chipServer)
-                home.viewModel.selectServer(1);
+        if (kind.startsWith("home")) {
+            // A server chosen, so the information row shows its chip; each window keeps its state, so only
+            // the language changes from row to row.
+            const model = home.viewModel;
+            if (!model.selectedServer) {
+                model.selectServer(1);
+                model.remainingTime = 120;
+                model.isConnected = kind === "home connected";
+                if (kind === "home error")
+                    model.vpnErrorMessage = "Failed to initialize VPN: The VPN service is not available";
+            }
             tryCompare(home.serverList, "shift", 0);
             tryCompare(home.infoRow, "shift", 0);
+            tryCompare(home.statusLine.leaving, "visible", false);
+            tryCompare(home.statusLine.current, "scale", 1);
             waitForRendering(home);
             return home;
         }
@@ -231,12 +240,16 @@ TestCase {
         return screen;
     }
 
+    // The home screen with little credit left (so the capsule offers more), connected, and with an error.
     function test_homeTextsFit_data() {
         return sizesAndLanguages();
     }
     function test_homeTextsFit(data) {
-        const screen = screenFor("home", data.size, data.language);
-        const problems = cutTexts(screen);
+        let problems = [];
+        for (const kind of ["home", "home connected", "home error"]) {
+            const screen = screenFor(kind, data.size, data.language);
+            problems = problems.concat(cutTexts(screen).map(problem => kind + ": " + problem));
+        }
         verify(problems.length === 0, problems.join("; "));
     }
 

@@ -101,8 +101,11 @@ Item {
         readonly property real fixedHeight: headerRow.height + statusBlock.height + powerBlockHeight
                                             + infoRow.height
         // A third of the height, less what the other parts lack in a window too short for them (the window
-        // scales this screen down only as far as its texts stay readable); the list scrolls.
-        readonly property real listHeight: Math.max(0, Math.min(0.32 * height, height - fixedHeight))
+        // scales this screen down only as far as its texts stay readable); the list scrolls. It leaves
+        // the status line clear of the title: its word rises above its block towards the header.
+        readonly property real smallestSpacer: 8
+        readonly property real listHeight: Math.max(0, Math.min(0.32 * height,
+                                                                height - fixedHeight - 2 * smallestSpacer))
         readonly property real spacer: Math.max(0, (height - fixedHeight - listHeight) / 2)
 
         // Header.
