@@ -3,60 +3,55 @@ import QtTest
 import BraskVPN
 import BraskVPN.Testing
 
-// Every text of the settings screen, the language picker, the earn-time screen and the update gate in
-// each of the 24 interface languages, at the phone width and in the narrowest window: none is elided,
-// none is wider or taller than its own box or runs past the sides of what holds it, no two overlap, and
-// none is drawn smaller than 9 pixels (a text that does not fit wraps rather than shrink past that).
-// One screen per kind and width serves all languages: the texts follow the setting live.
+// Every text of the home screen, the settings screen, the language picker, the earn-time screen and the
+// update gate in each of the 24 interface languages, shown in the app's window layers at phone, short,
+// narrowest and landscape window sizes: none is elided, none is wider or taller than its own box or runs
+// past the sides of what holds it, no two overlap, and none is drawn smaller than 9 pixels through every
+// scale on the way up to the window (a text that does not fit wraps rather than shrink past that, and a
+// screen that does not fit scrolls). One window per kind and size serves all languages: the texts follow
+// the setting live.
 TestCase {
     id: testCase
     name: "ScreenTexts"
     when: windowShown
     visible: true
-    width: 390
+    width: 900
     height: 844
 
     Component {
         id: modelComponent
         SettingsViewModel {}
     }
+    // The window's layers over stand-in models; the update check says no update is needed until a test
+    // says otherwise.
     Component {
-        id: settingsComponent
-        SettingsView {}
-    }
-    Component {
-        id: pickerComponent
-        LanguagePickerView {}
-    }
-    // The earn-time screen as the home screen presents it, over stand-in models.
-    Component {
-        id: earnComponent
-        ContentView {
+        id: windowComponent
+        WindowLayers {
             property alias adModel: adModel
+            property alias checker: checker
             viewModel: StubHomeModel {}
             adMenuViewModel: StubAdModel { id: adModel }
-            showAdMenu: true
-        }
-    }
-    Component {
-        id: gateComponent
-        UpdateRequiredView {
-            currentVersion: "1.4.0"
-            latestVersion: "2.10.3"
-            downloadURL: "file:///nowhere"
+            updateChecker: QtObject {
+                id: checker
+                property bool updateRequired: false
+                property string currentVersion: "1.4.0"
+                property string latestVersion: "2.10.3"
+                property url downloadURL: "file:///nowhere"
+            }
+            homeActive: true
         }
     }
 
     property QtObject model: null
-    // Screens already built and shown, by kind and width.
-    property var screens: ({})
+    // Windows already built, by screen kind and size.
+    property var windows: ({})
 
     function initTestCase() {
         model = modelComponent.createObject(testCase);
     }
     function cleanupTestCase() {
-        for (const key in screens)
-            screens[key].destroy();
+        for (const key in windows)
+            windows[key].destroy();
         model.destroy();
     }
 
@@ -64,12 +59,14 @@ TestCase {
         return SettingsChoices.languages("cis").concat(SettingsChoices.languages("international"))
             .map(language => language.rawValue);
     }
-    // Every language at the phone width and in the narrowest window.
-    function widthsAndLanguages() {
+    // The phone, a short window, the window's minimum and a landscape window.
+    readonly property var windowSizes: [Qt.size(390, 844), Qt.size(390, 640), Qt.size(320, 568), Qt.size(900, 600)]
+    // Every language in each window size.
+    function sizesAndLanguages() {
         const rows = [];
-        for (const width of [390, 320]) {
+        for (const size of windowSizes) {
             for (const language of languages())
-                rows.push({ tag: language + " " + width, language: language, width: width });
+                rows.push({ tag: language + " " + size.width + "x" + size.height, language: language, size: size });
         }
         return rows;
     }
@@ -102,17 +99,17 @@ TestCase {
     // The smallest size a text may be drawn at and still be read at 1:1.
     readonly property real smallestReadablePixels: 9
 
-    // The size `text` is drawn at on `screen`: its font's size times its own scale and that of every
-    // holder. A card that is not selected steps back as a whole, its texts with its frame and symbols
+    // The size `text` is drawn at in the window: its font's size times its own scale and that of every
+    // holder up to the window. A card that is not selected steps back as a whole, its texts with its frame and symbols
     // (the cue that it is not chosen, as the 9-pixel badge of an earn-time card shows): its texts count
     // at the size they have when it is selected.
-    function drawnPixelSize(text, screen) {
+    function drawnPixelSize(text) {
         let size = text.font.pixelSize;
         let choice = null;
-        for (let it = text.parent; it && it !== screen && !choice; it = it.parent)
+        for (let it = text.parent; it && it !== testCase && !choice; it = it.parent)
             choice = it.isSelected === false ? it : null;
         let insideChoice = choice !== null;
-        for (let it = text; it && it !== screen; it = it.parent) {
+        for (let it = text; it && it !== testCase; it = it.parent) {
             if (it === text || !insideChoice)
                 size *= it.scale;
             insideChoice = insideChoice && it !== choice;
@@ -143,7 +140,7 @@ TestCase {
                     problems.push(name + " is " + item.contentWidth + " wide in " + innerWidth);
                 if (item.contentHeight > innerHeight + 0.5)
                     problems.push(name + " is " + item.contentHeight + " high in " + innerHeight);
-                const drawn = drawnPixelSize(item, screen);
+                const drawn = drawnPixelSize(item);
                 if (drawn < smallestReadablePixels - 0.01)
                     problems.push(name + " is drawn at " + drawn.toFixed(2) + " px");
                 // Inside the sides of the screen and of every box that holds it.
@@ -176,62 +173,111 @@ TestCase {
         return problems;
     }
 
-    // The screen of that kind and width with its entrance played, in `language`.
-    function screenFor(kind, width, language) {
+    // The screen of that kind in a window of `size` with its entrance played, in `language`.
+    function screenFor(kind, size, language) {
         model.selectedLanguageRaw = language;
-        const key = kind + width;
-        if (!screens[key]) {
-            const component = ({ settings: settingsComponent, picker: pickerComponent, earn: earnComponent,
-                                 gate: gateComponent })[kind];
-            const screen = component.createObject(testCase, { settingsViewModel: model, width: width, height: 720 });
-            const next = Object.assign({}, screens);
-            next[key] = screen;
-            screens = next;
+        const key = kind + size.width + "x" + size.height;
+        if (!windows[key]) {
+            const window = windowComponent.createObject(testCase, { settingsViewModel: model,
+                                                                    width: size.width, height: size.height });
+            const next = Object.assign({}, windows);
+            next[key] = window;
+            windows = next;
         }
-        const screen = screens[key];
-        if (kind === "settings") {
+        // Only the window under test draws (and plays its rain).
+        for (const other in windows)
+            windows[other].visible = other === key;
+        const window = windows[key];
+        tryVerify(() => window.contentView !== null);
+        const home = window.contentView;
+        tryCompare(home, "showServerList", true);
+        if (kind.startsWith("home")) {
+            // A server chosen, so the information row shows its chip; each window keeps its state, so only
+            // the language changes from row to row.
+            const model = home.viewModel;
+            if (!model.selectedServer) {
+                model.selectServer(1);
+                model.remainingTime = 120;
+                model.isConnected = kind === "home connected";
+                if (kind === "home error")
+                    model.vpnErrorMessage = "Failed to initialize VPN: The VPN service is not available";
+            }
+            tryCompare(home.serverList, "shift", 0);
+            tryCompare(home.infoRow, "shift", 0);
+            tryCompare(home.statusLine.leaving, "visible", false);
+            tryCompare(home.statusLine.current, "scale", 1);
+            waitForRendering(home);
+            return home;
+        }
+        let screen = null;
+        if (kind === "settings" || kind === "picker") {
+            home.showSettings = true;
+            tryVerify(() => home.settingsCover.item !== null);
+            screen = home.settingsCover.item;
             tryCompare(screen, "sectionAppeared", [true, true, true, true]);
+            if (kind === "picker") {
+                screen.showLanguagePicker = true;
+                tryVerify(() => screen.pickerLoader.item !== null);
+                screen = screen.pickerLoader.item;
+                const last = screen.sections.itemAt(1).rows.itemAt(11);
+                tryCompare(last, "appeared", true);
+                tryCompare(last, "shift", 0);
+            }
         } else if (kind === "earn") {
-            tryVerify(() => screen.adMenuCover.item !== null);
-            tryCompare(screen.adMenuCover.item, "ctaAppeared", true);
-            tryCompare(screen.adMenuCover.item.watchButton, "opacity", 1);
-        } else if (kind === "gate") {
-            tryCompare(screen.downloadButton, "opacity", 1);
+            home.showAdMenu = true;
+            tryVerify(() => home.adMenuCover.item !== null);
+            screen = home.adMenuCover.item;
+            tryCompare(screen, "ctaAppeared", true);
+            tryCompare(screen.watchButton, "opacity", 1);
         } else {
-            const last = screen.sections.itemAt(1).rows.itemAt(11);
-            tryCompare(last, "appeared", true);
-            tryCompare(last, "shift", 0);
+            window.checker.updateRequired = true;
+            tryVerify(() => window.updateOverlay.item !== null);
+            tryCompare(window.updateOverlay, "opacity", 1);
+            screen = window.updateOverlay.item;
+            tryCompare(screen.downloadButton, "opacity", 1);
         }
         waitForRendering(screen);
         return screen;
     }
 
+    // The home screen with little credit left (so the capsule offers more), connected, and with an error.
+    function test_homeTextsFit_data() {
+        return sizesAndLanguages();
+    }
+    function test_homeTextsFit(data) {
+        let problems = [];
+        for (const kind of ["home", "home connected", "home error"]) {
+            const screen = screenFor(kind, data.size, data.language);
+            problems = problems.concat(cutTexts(screen).map(problem => kind + ": " + problem));
+        }
+        verify(problems.length === 0, problems.join("; "));
+    }
+
     function test_settingsTextsFit_data() {
-        return widthsAndLanguages();
+        return sizesAndLanguages();
     }
     function test_settingsTextsFit(data) {
-        const screen = screenFor("settings", data.width, data.language);
+        const screen = screenFor("settings", data.size, data.language);
         const problems = cutTexts(screen);
         verify(problems.length === 0, problems.join("; "));
     }
 
     function test_pickerTextsFit_data() {
-        return widthsAndLanguages();
+        return sizesAndLanguages();
     }
     function test_pickerTextsFit(data) {
-        const screen = screenFor("picker", data.width, data.language);
+        const screen = screenFor("picker", data.size, data.language);
         const problems = cutTexts(screen);
         verify(problems.length === 0, problems.join("; "));
     }
 
     // The earn-time screen choosing a package, then with the daily-limit message, then watching.
     function test_earnTimeTextsFit_data() {
-        return widthsAndLanguages();
+        return sizesAndLanguages();
     }
     function test_earnTimeTextsFit(data) {
-        const home = screenFor("earn", data.width, data.language);
-        const screen = home.adMenuCover.item;
-        const ads = home.adModel;
+        const screen = screenFor("earn", data.size, data.language);
+        const ads = windows["earn" + data.size.width + "x" + data.size.height].adModel;
         ads.reset();
         waitForRendering(screen);
         let problems = cutTexts(screen);
@@ -247,12 +293,12 @@ TestCase {
         verify(problems.length === 0, problems.join("; "));
     }
 
-    // The update gate shows no translated text: its two widths.
+    // The update gate shows no translated text: each window size.
     function test_updateGateTextsFit_data() {
-        return [{ tag: "390", width: 390 }, { tag: "320", width: 320 }];
+        return windowSizes.map(size => ({ tag: size.width + "x" + size.height, size: size }));
     }
     function test_updateGateTextsFit(data) {
-        const screen = screenFor("gate", data.width, "english");
+        const screen = screenFor("gate", data.size, "english");
         const problems = cutTexts(screen);
         verify(problems.length === 0, problems.join("; "));
     }

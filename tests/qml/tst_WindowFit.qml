@@ -2,8 +2,8 @@ import QtQuick
 import QtTest
 import BraskVPN
 
-// The app window at phone, small, landscape and scaled-screen sizes: the phone layout scales down as a
-// whole, so its parts keep apart and stay inside the window.
+// The app window at phone, small, landscape and scaled-screen sizes: the home screen scales down as a
+// whole, so its parts keep apart and stay inside the window, and the screens over it fill the window.
 TestCase {
     id: testCase
     name: "WindowFit"
@@ -37,6 +37,7 @@ TestCase {
         return [
             { tag: "phone 390x844", width: 390, height: 844 },
             { tag: "small phone 320x568", width: 320, height: 568 },
+            { tag: "short 390x640", width: 390, height: 640 },
             { tag: "landscape 900x600", width: 900, height: 600 },
             // 1280 x 1024 at scale 2: 640 x 512 points, less a panel; the window keeps its width.
             { tag: "scale 2 on 1280x1024", width: 390, height: 480 },
@@ -75,6 +76,33 @@ TestCase {
         verify(gear.x + gear.width <= window.width + 0.5, "gear inside the right edge");
         // Scaled only when the window is smaller than the layout needs.
         compare(window.contentScale < 1, data.height < window.layoutMinimum.height);
+    }
+
+    // The settings and earn-time screens fill the window unscaled from the minimum width on (they scroll
+    // where the window is too short), whatever the home screen's scale.
+    function test_coversFillTheWindow_data() {
+        return test_partsKeepApart_data();
+    }
+    function test_coversFillTheWindow(data) {
+        window.minimumWidth = Math.min(320, data.width);
+        window.minimumHeight = Math.min(568, data.height);
+        window.width = data.width;
+        window.height = data.height;
+        tryVerify(() => Math.abs(window.phone.height * window.contentScale - data.height) < 0.5
+                        && Math.abs(window.phone.width * window.contentScale - data.width) < 0.5);
+        const view = window.contentView;
+        for (const [flag, cover] of [["showSettings", view.settingsCover], ["showAdMenu", view.adMenuCover]]) {
+            view[flag] = true;
+            tryVerify(() => cover.item !== null && cover.presented === 1, 5000);
+            const drawn = rectOf(cover.item);
+            verify(Math.abs(drawn.x) < 0.5 && Math.abs(drawn.y) < 0.5
+                   && Math.abs(drawn.width - data.width) < 0.5 && Math.abs(drawn.height - data.height) < 0.5,
+                   flag + " draws at " + JSON.stringify(drawn));
+            // Laid out at the window's width, or at the narrowest width its texts fit in on a smaller screen.
+            fuzzyCompare(cover.item.width, Math.max(320, data.width), 0.5);
+            view[flag] = false;
+            tryVerify(() => cover.item === null, 5000);
+        }
     }
 
     SignalSpy {

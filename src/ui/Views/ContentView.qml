@@ -19,6 +19,9 @@ Item {
     property bool showSettings: false
     property bool showAdMenu: false
     property real gearRotation: 0
+    // The scale the settings and earn-time screens are drawn at, against this screen's own: a window that
+    // draws the home screen scaled down draws them larger, since they scroll where they do not fit.
+    property real coverScale: 1
 
     // Entrance steps, each false until its moment and then true for good.
     property bool entrancePlayed: false
@@ -94,10 +97,16 @@ Item {
         id: content
         anchors.fill: parent
 
-        readonly property real listHeight: 0.32 * height
         readonly property real powerBlockHeight: powerButton.height + 40
-        readonly property real spacer: Math.max(0, (height - headerRow.height - statusBlock.height
-                                                    - powerBlockHeight - infoRow.height - listHeight) / 2)
+        readonly property real fixedHeight: headerRow.height + statusBlock.height + powerBlockHeight
+                                            + infoRow.height
+        // A third of the height, less what the other parts lack in a window too short for them (the window
+        // scales this screen down only as far as its texts stay readable); the list scrolls. It leaves
+        // the status line clear of the title: its word rises above its block towards the header.
+        readonly property real smallestSpacer: 8
+        readonly property real listHeight: Math.max(0, Math.min(0.32 * height,
+                                                                height - fixedHeight - 2 * smallestSpacer))
+        readonly property real spacer: Math.max(0, (height - fixedHeight - listHeight) / 2)
 
         // Header.
         Item {
@@ -315,20 +324,6 @@ Item {
         settingsRequested();
     }
 
-    // The settings screen, a full-screen cover that slides up over the home screen; a new screen for
-    // every opening, built only while shown.
-    SlideUpLoader {
-        id: settingsCover
-        z: 10
-        shown: root.showSettings
-        opener: gear
-        sourceComponent: SettingsView {
-            settingsViewModel: root.settingsViewModel
-            onDismiss: root.showSettings = false
-        }
-    }
-    readonly property alias settingsCover: settingsCover
-
     function openEarnTime() {
         openEarnTimeFrom(null);
     }
@@ -339,21 +334,40 @@ Item {
         earnTimeRequested();
     }
 
-    // The earn-time screen, a full-screen cover that slides up over the home screen and away again; a
-    // new screen for every opening, built only while shown.
-    SlideUpLoader {
-        id: adMenuCover
+    // The settings and earn-time screens, full-screen covers that slide up over the home screen and away
+    // again; a new screen for every opening, built only while shown. Drawn at their own scale.
+    Item {
+        id: covers
         z: 10
-        shown: root.showAdMenu
-        // The capsule's button is gone once the credit has grown past what it offers more for.
-        openerFallback: powerButton
-        sourceComponent: AdMenuView {
-            adMenuViewModel: root.adMenuViewModel
-            settingsViewModel: root.settingsViewModel
-            homeViewModel: root.viewModel
-            onDismissRequested: root.showAdMenu = false
+        width: root.width / root.coverScale
+        height: root.height / root.coverScale
+        scale: root.coverScale
+        transformOrigin: Item.TopLeft
+
+        SlideUpLoader {
+            id: settingsCover
+            shown: root.showSettings
+            opener: gear
+            sourceComponent: SettingsView {
+                settingsViewModel: root.settingsViewModel
+                onDismiss: root.showSettings = false
+            }
+        }
+
+        SlideUpLoader {
+            id: adMenuCover
+            shown: root.showAdMenu
+            // The capsule's button is gone once the credit has grown past what it offers more for.
+            openerFallback: powerButton
+            sourceComponent: AdMenuView {
+                adMenuViewModel: root.adMenuViewModel
+                settingsViewModel: root.settingsViewModel
+                homeViewModel: root.viewModel
+                onDismissRequested: root.showAdMenu = false
+            }
         }
     }
+    readonly property alias settingsCover: settingsCover
     readonly property alias adMenuCover: adMenuCover
     // Under a cover that hides it the home screen draws nothing (the rain would keep the window rendering
     // 30 times a second for nothing); sliding or dragging a cover shows it again.
