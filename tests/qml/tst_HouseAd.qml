@@ -6,7 +6,7 @@ import BraskVPN.Testing
 // The house ad on the window's ad layer, over the earn-time screen, as a keyboard and screen-reader user
 // meets it: a named dialog that takes the focus, its text and countdown readable, a named close button;
 // Escape and the close button (by key, by the accessible action, by mouse) end it early, earning nothing,
-// and the focus goes back where it was, unless that screen has closed under the ad.
+// and the focus goes back where it was. Screens beneath that close or open meanwhile take no key from it.
 TestCase {
     id: testCase
     name: "HouseAd"
@@ -15,6 +15,11 @@ TestCase {
 
     property var window: null
     property var screen: null
+
+    SignalSpy {
+        id: powerTaps
+        signalName: "action"
+    }
 
     function initTestCase() {
         const component = Qt.createComponent("qrc:/qt/qml/BraskVPN/Main.qml");
@@ -26,7 +31,27 @@ TestCase {
         screen = window.contentView.adMenuCover.item;
         verify(screen);
         tryCompare(screen, "ctaAppeared", true);
+        powerTaps.target = window.contentView.powerButton;
         window.requestActivate();
+    }
+    function init() {
+        powerTaps.clear();
+    }
+    // Whatever a test left: no ad, no settings, no connection, and the earn-time screen open.
+    function cleanup() {
+        const view = window.contentView;
+        const home = window.scene.viewModel;
+        if (window.adLayer.item)
+            window.adLayer.item.closeEarly();
+        tryVerify(() => window.adLayer.item === null);
+        view.showSettings = false;
+        tryVerify(() => view.settingsCover.item === null && !window.scene.adMenuViewModel.isWatchingAds, 10000);
+        tryVerify(() => !home.isConnecting, 15000);
+        if (home.isConnected)
+            home.toggleConnection();
+        tryVerify(() => !home.isConnected && !home.isConnecting, 15000);
+        if (!view.showAdMenu || view.adMenuCover.item !== screen)
+            reopen(null);
     }
     function cleanupTestCase() {
         if (window)
@@ -102,37 +127,145 @@ TestCase {
         verify(window.contentView.showAdMenu);
     }
 
-    // A screen that closes under the ad has handed the focus to its opener by the time the ad ends, sliding
-    // away or gone: the ad gives nothing back to it, and the opener keeps the focus.
+    // Whatever closes the earn-time screen beneath the ad, the ad keeps the keyboard until it ends: Space,
+    // Return and Tab stay on it and never reach the power button the closed screen uncovers. Once the ad
+    // is over, by its close key or played to its end, the keyboard is on the power button, the control
+    // that opened the screen, and Space works there again.
     function test_screenClosedUnderTheAd_data() {
         return [
-            { tag: "ad ends while the screen slides away", gone: false },
-            { tag: "ad ends after the screen is gone", gone: true }
+            { tag: "closed by the app, ad closed while the screen slides away", how: "app", gone: false,
+              end: "escape" },
+            { tag: "closed by the app, ad closed after the screen is gone", how: "app", gone: true,
+              end: "escape" },
+            { tag: "closed by the app, ad played to its end", how: "app", gone: false, end: "played" },
+            { tag: "screen reader presses the covered close button", how: "close action", gone: true,
+              end: "escape" },
+            { tag: "screen closes itself after a rewarded run", how: "run", gone: true, end: "escape" }
         ];
     }
     function test_screenClosedUnderTheAd(data) {
         const view = window.contentView;
+        const home = window.scene.viewModel;
+        TestSupport.setCredit(600);
         reopen(view.powerButton);
-        screen.watchButton.forceActiveFocus();
-        tryCompare(screen.watchButton, "activeFocus", true);
-        verify(TestSupport.presentAd("Try BraskVPN Plus", 30));
-        const overlay = window.adLayer.item;
-        tryCompare(overlay, "activeFocus", true);
-
-        // The closing screen hands the focus to its opener.
-        view.showAdMenu = false;
-        tryCompare(view.powerButton, "activeFocus", true);
+        window.requestActivate();
+        let overlay;
+        if (data.how === "run") {
+            // The ad comes up in the 2 s between the end of a rewarded run and the screen closing itself.
+            TestSupport.serveHouseAds(1);
+            TestSupport.recordAdsToday(0);
+            const ads = window.scene.adMenuViewModel;
+            ads.selectedTier = "tier1";
+            screen.watchButton.forceActiveFocus();
+            TestSupport.keyClick(window, Qt.Key_Return);
+            tryCompare(ads, "showSuccess", true, 5000);
+            tryCompare(ads, "isWatchingAds", false, 5000);
+            verify(view.showAdMenu);
+            overlay = presentAd(30);
+            tryCompare(view, "showAdMenu", false, 5000);
+        } else {
+            screen.watchButton.forceActiveFocus();
+            tryCompare(screen.watchButton, "activeFocus", true);
+            overlay = presentAd(data.end === "played" ? 4 : 30);
+            if (data.how === "app")
+                view.showAdMenu = false;
+            else
+                verify(TestSupport.accessibleAction(screen.closeButton, "Press"));
+            verify(!view.showAdMenu);
+        }
         if (data.gone)
             tryVerify(() => view.adMenuCover.item === null);
         else
             verify(view.adMenuCover.item === screen);
-        overlay.closeEarly();
-        tryVerify(() => window.adLayer.item === null);
+
+        keysStayOnTheAd(overlay);
+        if (data.how !== "run")
+            verify(!home.isConnecting && !home.isConnected, "a key under the ad connected");
+
+        if (data.end === "escape")
+            TestSupport.keyClick(window, Qt.Key_Escape);
+        tryVerify(() => window.adLayer.item === null, 10000);
+        compare(TestSupport.adEvents(), data.end === "escape" ? ["presented", "closed"]
+                                                              : ["presented", "completed", "closed"]);
         verify(view.powerButton.activeFocus, "the focus is on " + window.activeFocusItem);
         tryVerify(() => view.adMenuCover.item === null);
         verify(view.powerButton.activeFocus, "the focus is on " + window.activeFocusItem);
-        reopen(null);
+        // Space toggles the connection again: it connects, or, after the run's own connect, disconnects.
+        if (data.how === "run")
+            tryCompare(home, "isConnected", true, 15000);
+        const wasConnected = home.isConnected;
+        TestSupport.keyClick(window, Qt.Key_Space);
+        compare(powerTaps.count, 1);
+        tryCompare(home, "isConnected", !wasConnected, 15000);
     }
+
+    // Nothing that opens beneath the ad takes the keyboard from it; once the ad is closed, the focus is
+    // on what opened meanwhile, as if it had opened without the ad.
+    function test_screenOpenedUnderTheAd_data() {
+        return [
+            { tag: "settings, by a screen reader's press on the gear", cover: "settings" },
+            { tag: "language picker, by a screen reader's press on its button", cover: "picker" }
+        ];
+    }
+    function test_screenOpenedUnderTheAd(data) {
+        const view = window.contentView;
+        view.showAdMenu = false;
+        tryVerify(() => view.adMenuCover.item === null);
+        window.requestActivate();
+        let opened;
+        if (data.cover === "settings") {
+            view.powerButton.forceActiveFocus();
+            const overlay = presentAd(30);
+            verify(TestSupport.accessibleAction(view.gear, "Press"));
+            tryCompare(view.settingsCover, "presented", 1);
+            opened = view.settingsCover.item;
+            keysStayOnTheAd(overlay);
+        } else {
+            view.openSettings();
+            tryCompare(view.settingsCover, "presented", 1);
+            const settings = view.settingsCover.item;
+            settings.languageButton.forceActiveFocus();
+            const overlay = presentAd(30);
+            verify(TestSupport.accessibleAction(settings.languageButton, "Press"));
+            tryVerify(() => settings.pickerLoader.item !== null && settings.pickerLoader.presented === 1);
+            opened = settings.pickerLoader.item;
+            // The picker puts the focus on the current language once its row has appeared.
+            tryVerify(() => opened.openingRow !== null && opened.openingRow.appeared, 5000);
+            keysStayOnTheAd(overlay);
+        }
+        TestSupport.keyClick(window, Qt.Key_Escape);
+        tryVerify(() => window.adLayer.item === null);
+        verify(isInside(opened, window.activeFocusItem), "the focus is on " + window.activeFocusItem);
+
+        view.showSettings = false;
+        tryVerify(() => view.settingsCover.item === null);
+        verify(view.gear.activeFocus, "the focus is on " + window.activeFocusItem);
+    }
+    // Space and Return on the ad do nothing, Tab stays inside it, and nothing beneath gets a key.
+    function keysStayOnTheAd(overlay) {
+        TestSupport.keyClick(window, Qt.Key_Space);
+        TestSupport.keyClick(window, Qt.Key_Return);
+        verify(overlay.activeFocus, "the focus is on " + window.activeFocusItem);
+        TestSupport.keyClick(window, Qt.Key_Tab);
+        verify(overlay.closeButton.activeFocus, "Tab took the focus to " + window.activeFocusItem);
+        verify(window.adLayer.item === overlay, "a key ended the ad");
+        compare(powerTaps.count, 0, "a key reached the power button under the ad");
+    }
+    function isInside(scope, item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === scope)
+                return true;
+        }
+        return false;
+    }
+    function presentAd(seconds) {
+        verify(TestSupport.presentAd("Try BraskVPN Plus", seconds));
+        const overlay = window.adLayer.item;
+        verify(overlay);
+        tryCompare(overlay, "activeFocus", true);
+        return overlay;
+    }
+
     // The earn-time screen opened anew from `opener`, for this and the following tests.
     function reopen(opener) {
         const view = window.contentView;

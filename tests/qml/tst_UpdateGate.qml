@@ -70,4 +70,31 @@ TestCase {
         verify(!names.includes("SERVERS") && !names.includes("CONNECTION"), JSON.stringify(names));
         window.destroy();
     }
+
+    // A gate that comes up while a house ad is on screen waits for the ad to end before it takes the
+    // keyboard; then its button has it.
+    function test_theGateTakesTheKeyboardOnlyOnceAHouseAdIsOver() {
+        TestSupport.serveVersionPolicy("99.0");
+        const component = Qt.createComponent("qrc:/qt/qml/BraskVPN/Main.qml");
+        compare(component.status, Component.Ready, component.errorString());
+        const window = component.createObject(null);
+        verify(window);
+        // Up before the first frame, so before the update check starts.
+        verify(TestSupport.presentAd("Try BraskVPN Plus", 30));
+        const ad = window.adLayer.item;
+        verify(ad);
+        window.requestActivate();
+        tryCompare(ad, "activeFocus", true);
+        const overlay = window.updateOverlay;
+        tryCompare(window.scene.updateChecker, "updateRequired", true, 15000);
+        tryVerify(() => overlay.item !== null && overlay.item.downloadButton.enabled, 5000);
+        verify(ad.activeFocus, "the focus is on " + window.activeFocusItem);
+        TestSupport.keyClick(window, Qt.Key_Tab);
+        verify(ad.closeButton.activeFocus, "Tab took the focus to " + window.activeFocusItem);
+
+        TestSupport.keyClick(window, Qt.Key_Escape);
+        tryVerify(() => window.adLayer.item === null);
+        verify(overlay.item.downloadButton.activeFocus, "the focus is on " + window.activeFocusItem);
+        window.destroy();
+    }
 }

@@ -3,8 +3,9 @@ import BraskVPN
 
 // The full-screen layer where the ad service shows its house ads: the ad's title and message, the
 // seconds left, and a close button that ends the ad early (which earns nothing). A dialog for assistive
-// technology: it takes the keyboard focus when it appears, keeps Tab inside, ends the ad early on Escape
-// as the close button does, and gives the focus back to where it was once the ad is over.
+// technology: it holds the keyboard from when it appears until the ad is over, whatever opens or closes
+// beneath meanwhile, keeps Tab inside, and ends the ad early on Escape as the close button does. Then the
+// focus goes back to where it was, or to what a screen beneath asked for meanwhile (ModalFocus).
 FocusScope {
     id: root
 
@@ -14,9 +15,6 @@ FocusScope {
     readonly property bool presenting: AdOverlayPresenter.presenting
     readonly property alias closeButton: closeButton
     readonly property alias countdown: countdown
-
-    // What had the focus before the ad: the earn-time screen, usually.
-    property Item focusBefore: null
 
     visible: presenting
 
@@ -28,22 +26,10 @@ FocusScope {
         AdOverlayPresenter.close();
     }
 
-    function giveFocusBack() {
-        const item = focusBefore;
-        focusBefore = null;
-        // A screen that closed under the ad (sliding away, or already gone) takes nothing: its closing
-        // has handed the focus on, and forcing it into a disabled or hidden item would leave none.
-        if (item && item.visible && item.enabled)
-            item.forceActiveFocus();
-    }
-
-    Component.onCompleted: {
-        focusBefore = Window.activeFocusItem;
-        forceActiveFocus();
-    }
+    Component.onCompleted: ModalFocus.hold(root)
     // Whichever comes first: the ad's end, or the layer being taken down.
-    onPresentingChanged: if (!presenting) giveFocusBack()
-    Component.onDestruction: giveFocusBack()
+    onPresentingChanged: if (!presenting) ModalFocus.release(root)
+    Component.onDestruction: ModalFocus.release(root)
 
     Keys.onEscapePressed: closeEarly()
     FocusTrap { id: focusTrap; scope: root; first: closeButton }

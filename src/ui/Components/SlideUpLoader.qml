@@ -6,7 +6,8 @@ import BraskVPN
 // hidden stays built. A screen sliding away takes no input. Presented again before the last one is gone,
 // the old screen is dropped at once and the new one rises from where the old one was drawn. The screen
 // takes the keyboard focus when it is built and gives it back to its opener when it closes, however it
-// closes.
+// closes. A layer that holds the keyboard meanwhile (the house ad) keeps it, and the focus goes to the
+// screen or the opener when that layer lets go.
 Loader {
     id: root
 
@@ -25,7 +26,7 @@ Loader {
     y: (1 - presented) * height
     active: false
     enabled: shown
-    onLoaded: item.forceActiveFocus()
+    onLoaded: ModalFocus.give(item)
 
     SpringNumberAnimation {
         id: slide
@@ -43,11 +44,7 @@ Loader {
     }
 
     function isInside(candidate) {
-        for (let it = candidate; it; it = it.parent) {
-            if (it === root)
-                return true;
-        }
-        return false;
+        return ModalFocus.isInside(candidate, root);
     }
 
     function present() {
@@ -72,6 +69,11 @@ Loader {
     function giveFocusBack(lastTry) {
         if (shown)
             return;
+        // Held by a layer over everything: the opener is drawn again long before that layer lets go.
+        if (ModalFocus.heldAwayFrom(root)) {
+            ModalFocus.give(focusReturn || openerFallback, Qt.OtherFocusReason, openerFallback);
+            return;
+        }
         const target = canTakeFocus(focusReturn) ? focusReturn : lastTry ? openerFallback : null;
         if (target)
             target.forceActiveFocus();

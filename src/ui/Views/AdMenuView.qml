@@ -138,7 +138,7 @@ FocusScope {
     }
     // Back from the progress view, the keyboard finds the watch button again, unless the reward covers
     // it (it keeps the focus until the screen closes) or the screen has closed (its opener has it then).
-    onIsWatchingAdsChanged: if (!isWatchingAds && !showSuccess && takesInput) watchButton.forceActiveFocus()
+    onIsWatchingAdsChanged: if (!isWatchingAds && !showSuccess && takesInput) ModalFocus.give(watchButton)
 
     // Drives the rings and the breathing from 0 at each opening.
     AmbientTimeline {
@@ -464,7 +464,7 @@ FocusScope {
         Accessible.name: root.text("timeEarned") + " " + rewardAmount.text
         Accessible.focusable: true
         Accessible.onPressAction: root.dismiss()
-        onVisibleChanged: if (visible && root.takesInput) forceActiveFocus()
+        onVisibleChanged: if (visible && root.takesInput) ModalFocus.give(rewardOverlay)
 
         Rectangle {
             anchors.fill: parent
@@ -570,6 +570,6 @@ FocusScope {
         Haptics.lightImpact();
         for (const step of [secondHaptic, titleStep, plansStep, ctaStep])
             step.start();
-        forceActiveFocus();
+        ModalFocus.give(root);
     }
 }

@@ -64,7 +64,7 @@ FocusScope {
             if (it === root)
                 return;
         }
-        openingRow.forceActiveFocus(Qt.TabFocusReason);
+        ModalFocus.give(openingRow, Qt.TabFocusReason);
     }
 
     function showOpeningRow() {

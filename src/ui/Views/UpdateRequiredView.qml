@@ -288,7 +288,7 @@ Item {
             scale: 0.9
             enabled: root.buttonShown
             activeFocusOnTab: true
-            onEnabledChanged: if (enabled) forceActiveFocus()
+            onEnabledChanged: if (enabled) ModalFocus.give(downloadButton)
 
             Accessible.role: Accessible.Button
             Accessible.name: buttonLabel.text
