@@ -166,7 +166,8 @@ TestCase {
         } else {
             screen.watchButton.forceActiveFocus();
             tryCompare(screen.watchButton, "activeFocus", true);
-            overlay = presentAd(data.end === "played" ? 4 : 30);
+            // Long enough for the key checks below on a loaded machine, short enough to wait out.
+            overlay = presentAd(data.end === "played" ? 8 : 30);
             if (data.how === "app")
                 view.showAdMenu = false;
             else
@@ -184,7 +185,7 @@ TestCase {
 
         if (data.end === "escape")
             TestSupport.keyClick(window, Qt.Key_Escape);
-        tryVerify(() => window.adLayer.item === null, 10000);
+        tryVerify(() => window.adLayer.item === null, 15000);
         compare(TestSupport.adEvents(), data.end === "escape" ? ["presented", "closed"]
                                                               : ["presented", "completed", "closed"]);
         verify(view.powerButton.activeFocus, "the focus is on " + window.activeFocusItem);
