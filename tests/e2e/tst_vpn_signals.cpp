@@ -90,16 +90,21 @@ class TestVpnSignals : public QObject {
         QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Connected, kTimeoutMs);
     }
 
-    // Neither ignored nor blocked in the process, which does handle SIGTERM (so its status was read).
-    static void verifyTakesSignals(pid_t pid, const QList<int>& signalNumbers) {
-        QVERIFY(pid);
-        QVERIFY(VpnProcesses::signalMask(pid, "SigCgt").contains(SIGTERM));
+    // What keeps a process from taking these signals: each one it ignores or blocks, and SIGTERM not
+    // handled (also when its status cannot be read). Read while it runs, checked after it has stopped.
+    static QStringList signalsNotTaken(const QString& name, pid_t pid, const QList<int>& signalNumbers) {
+        QStringList problems;
+        if (!pid || !VpnProcesses::signalMask(pid, "SigCgt").contains(SIGTERM))
+            problems << name + QStringLiteral(" does not handle SIGTERM");
         const QList<int> ignored = VpnProcesses::signalMask(pid, "SigIgn");
         const QList<int> blocked = VpnProcesses::signalMask(pid, "SigBlk");
         for (const int number : signalNumbers) {
-            QVERIFY2(!ignored.contains(number), qPrintable(QStringLiteral("signal %1 ignored").arg(number)));
-            QVERIFY2(!blocked.contains(number), qPrintable(QStringLiteral("signal %1 blocked").arg(number)));
+            if (ignored.contains(number))
+                problems << QStringLiteral("%1 ignores signal %2").arg(name).arg(number);
+            if (blocked.contains(number))
+                problems << QStringLiteral("%1 blocks signal %2").arg(name).arg(number);
         }
+        return problems;
     }
 
 private slots:
@@ -128,8 +133,9 @@ private slots:
         }
         connectAndWait(vpn);
         const pid_t service = onlyProcess(root, kService);
-        verifyTakesSignals(service, ignored + blocked);
-        verifyTakesSignals(onlyProcess(root, kTunnel), ignored + blocked);
+        QVERIFY(service);
+        const QStringList notTaken = signalsNotTaken(kService, service, ignored + blocked) +
+                                     signalsNotTaken(kTunnel, onlyProcess(root, kTunnel), ignored + blocked);
 
         QCOMPARE(::kill(service, SIGTERM), 0);
         QTRY_VERIFY_WITH_TIMEOUT(VpnProcesses::find(root.path(), kService).isEmpty(), kTimeoutMs);
@@ -138,6 +144,7 @@ private slots:
         QVERIFY2(serviceLog().contains("stopping every tunnel, then exiting") &&
                      serviceLog().contains(" ended (stop requested, code 0)"),
                  serviceLog().constData());
+        QVERIFY2(notTaken.isEmpty(), qPrintable(notTaken.join(QStringLiteral("; "))));
     }
 
     // The service started directly with signals ignored (nohup): SIGTERM stops it all the same, the tunnel
@@ -183,7 +190,8 @@ private slots:
         startUp(vpn);
         connectAndWait(vpn);
         const pid_t tunnel = onlyProcess(root, kTunnel);
-        verifyTakesSignals(tunnel, ignoredByService);
+        QVERIFY(tunnel);
+        const QStringList notTaken = signalsNotTaken(kTunnel, tunnel, ignoredByService);
         QCOMPARE(onlyProcess(root, kService), pid_t(service.processId()));
 
         if (stop == QLatin1String("service")) {
@@ -212,6 +220,7 @@ private slots:
             QCOMPARE(service.state(), QProcess::Running);
         }
         QVERIFY2(tunnelLog().trimmed().endsWith("] stopped"), tunnelLog().constData());
+        QVERIFY2(notTaken.isEmpty(), qPrintable(notTaken.join(QStringLiteral("; "))));
     }
 };
 
