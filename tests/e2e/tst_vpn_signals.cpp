@@ -125,13 +125,14 @@ private slots:
         QFETCH(QList<int>, blocked);
         TestRoot root;
         VpnProcessGuard processes(root.path());
-        VPNManager vpn;
+        std::unique_ptr<VPNManager> vpn;
         {
             // The start-up load launches the service.
             AppStartedWith app(ignored, blocked);
-            startUp(vpn);
+            vpn = std::make_unique<VPNManager>();
+            startUp(*vpn);
         }
-        connectAndWait(vpn);
+        connectAndWait(*vpn);
         const pid_t service = onlyProcess(root, kService);
         QVERIFY(service);
         const QStringList notTaken = signalsNotTaken(kService, service, ignored + blocked) +
@@ -206,7 +207,6 @@ private slots:
             // Stopped on the service's SIGTERM, not on the kill that follows when it does not.
             QVERIFY2(serviceLog().contains(" ended (stop requested, code 0)"), serviceLog().constData());
         } else {
-            QSignalSpy spy(&vpn, &VPNManager::statusChanged);
             QCOMPARE(::kill(tunnel, stopSignal), 0);
             QTRY_COMPARE_WITH_TIMEOUT(vpn.status(), VPNStatus::Disconnected, kTimeoutMs);
             // The service logs how the tunnel ended before it announces the status.
@@ -214,7 +214,7 @@ private slots:
                          !serviceLog().contains("unexpected"),
                      serviceLog().constData());
             // A stop is not a drop: on-demand does not start it again, within twice its restart delay.
-            spy.clear();
+            QSignalSpy spy(&vpn, &VPNManager::statusChanged);
             QVERIFY(!spy.wait(2 * platform::vpn::VPNService::kOnDemandRestartDelayMs));
             QVERIFY(VpnProcesses::find(root.path(), kTunnel).isEmpty());
             QCOMPARE(service.state(), QProcess::Running);
