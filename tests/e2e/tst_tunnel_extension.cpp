@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
+#include <csignal>
 
 namespace {
 const QByteArray kPsk = "5e3c0f4a9d1b7e26c8a4f0d3b9e17c25a6d8f4b0c2e9a7d1f3b5c8e0a2d4f6b8";
@@ -100,7 +101,18 @@ private slots:
                      ->contains(QStringLiteral("tunnelActiveTimestamp")));
     }
 
+    // Each stop signal ends the tunnel cleanly, also when whoever started it had that signal ignored.
+    void upWithHeartbeatUntilStopped_data() {
+        QTest::addColumn<int>("stopSignal");
+        QTest::addColumn<QList<int>>("ignoredAtStart");
+        QTest::newRow("SIGTERM") << SIGTERM << QList<int>();
+        QTest::newRow("SIGHUP") << SIGHUP << QList<int>();
+        QTest::newRow("SIGTERM, started with it ignored") << SIGTERM << QList<int>{SIGTERM};
+        QTest::newRow("SIGHUP, started with SIGTERM and SIGHUP ignored") << SIGHUP << QList<int>{SIGTERM, SIGHUP};
+    }
     void upWithHeartbeatUntilStopped() {
+        QFETCH(int, stopSignal);
+        QFETCH(QList<int>, ignoredAtStart);
         TestRoot root;
         VpnProcessGuard processes(root.path());
         writeInContainer(QStringLiteral("config.json"), kGoodConfig);
@@ -110,6 +122,7 @@ private slots:
                 shared->setBool(QStringLiteral("killSwitch"), true) &&
                 shared->setBool(QStringLiteral("bypassRussianSites"), false));
         QProcess tunnel;
+        VpnProcesses::ignoreSignalsInChild(tunnel, ignoredAtStart);
         const double before = platform::Clock::current().nowSeconds();
         tunnel.start(program(), {QStringLiteral("--provider-configuration"),
                                  QString::fromUtf8(providerConfiguration("config.json"))});
@@ -120,9 +133,11 @@ private slots:
         QVERIFY(heartbeat >= before - 1 && heartbeat <= platform::Clock::current().nowSeconds() + 1);
         QVERIFY2(tunnelLog().contains("dns adguard, kill switch on, direct routing off"), tunnelLog().constData());
 
-        tunnel.terminate();
+        QCOMPARE(::kill(pid_t(tunnel.processId()), stopSignal), 0);
         QVERIFY(tunnel.waitForFinished(10000));
+        QCOMPARE(tunnel.exitStatus(), QProcess::NormalExit);
         QCOMPARE(tunnel.exitCode(), 0);
+        QVERIFY2(tunnelLog().trimmed().endsWith("] stopped"), tunnelLog().constData());
         QCOMPARE(defaults->doubleForKey(QStringLiteral("tunnelActiveTimestamp")), 0.0);
         QVERIFY(!tunnelLog().contains(kPsk));
     }

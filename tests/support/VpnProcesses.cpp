@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <csignal>
 
@@ -50,6 +51,29 @@ void killAll(const QString& root) {
     const QDeadlineTimer deadline(5000);
     while (!deadline.hasExpired() && std::any_of(pids.begin(), pids.end(), isAlive))
         QThread::msleep(10);
+}
+
+void ignoreSignalsInChild(QProcess& process, const QList<int>& signalNumbers) {
+    process.setChildProcessModifier([signalNumbers] {
+        for (const int number : signalNumbers)
+            ::signal(number, SIG_IGN);
+    });
+}
+
+QList<int> signalMask(pid_t pid, const char* field) {
+    const QByteArray prefix = QByteArray(field) + ':';
+    for (const QByteArray& line : readProc(pid, "status").split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        const quint64 mask = line.mid(prefix.size()).trimmed().toULongLong(nullptr, 16);
+        QList<int> numbers;
+        for (int number = 1; number <= 64; ++number) {
+            if (mask & (quint64(1) << (number - 1)))
+                numbers.append(number);
+        }
+        return numbers;
+    }
+    return {};
 }
 
 } // namespace VpnProcesses

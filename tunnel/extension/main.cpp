@@ -2,13 +2,16 @@
 //
 //   braskvpn-tunnel --provider-configuration <json> [--parent-pid <pid>]
 //
-// Signals: SIGTERM / SIGINT stop the tunnel (the service's stop request). Test commands:
+// Signals: SIGTERM (the service's stop request, also sent when the service dies), SIGHUP and SIGINT stop
+// the tunnel cleanly and exit 0. SIGTERM, SIGHUP and the test commands are taken even when they were
+// ignored at start, so the tunnel can always be stopped. Test commands:
 // SIGUSR1 drops the tunnel the way a crash would (the process kills itself), SIGUSR2 switches to
 // another server of servers.json. With BRASKVPN_TUNNEL_CRASH_ON_START set in its environment, it
 // kills itself right after reading its configuration, before it reports up.
 #include "PacketTunnelProvider.h"
 #include "TunnelLog.h"
 
+#include "platform/SignalDefaults.h"
 #include "platform/SignalNotifier.h"
 
 #include <QCoreApplication>
@@ -24,6 +27,7 @@ QString argumentAfter(const QStringList& arguments, const QString& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    platform::SignalDefaults::takeAsCommands({SIGTERM, SIGHUP, SIGUSR1, SIGUSR2});
     // The tunnel lives only as long as the service that supervises it.
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     QCoreApplication app(argc, argv);
@@ -32,7 +36,7 @@ int main(int argc, char** argv) {
     if (!parent.isEmpty() && ::getppid() != parent.toLongLong())
         return 1;
 
-    platform::SignalNotifier handled({SIGTERM, SIGINT, SIGUSR1, SIGUSR2});
+    platform::SignalNotifier handled({SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2});
     if (!handled.isValid())
         return 1;
     std::signal(SIGPIPE, SIG_IGN);

@@ -1,5 +1,6 @@
 // braskvpn-vpnd: the per-user VPN service. Started on demand by the app, detached; see VPNService.
 #include "platform/LogText.h"
+#include "platform/SignalDefaults.h"
 #include "platform/SignalNotifier.h"
 #include "platform/vpn/VPNService.h"
 
@@ -8,6 +9,9 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // SIGTERM is how the service is told to go: an ignore inherited from whoever started it would leave
+    // it unstoppable. SIGINT and SIGHUP ignored at start (nohup, a script's background job) stay so.
+    platform::SignalDefaults::takeAsCommands({SIGTERM});
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
     platform::vpn::VPNService service;

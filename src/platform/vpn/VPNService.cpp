@@ -5,6 +5,7 @@
 #include "platform/LocalSocketServer.h"
 #include "platform/LogText.h"
 #include "platform/Paths.h"
+#include "platform/SignalDefaults.h"
 #include "platform/vpn/ServiceLink.h"
 #include "platform/vpn/TunnelHeartbeat.h"
 #include "platform/vpn/TunnelProviderManager.h"
@@ -313,6 +314,9 @@ QString VPNService::launch(const QString& identifier, const QJsonObject& profile
     // The extension keeps its own log; what it prints to stderr lands in ours.
     process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process->setStandardInputFile(QProcess::nullDevice());
+    // SIGTERM is the extension's stop request: it starts with the default actions, never with what this
+    // service ignores.
+    process->setChildProcessModifier(SignalDefaults::resetAllForExec);
     connect(process, &QProcess::readyReadStandardOutput, this,
             [this, identifier] { onTunnelOutput(identifier); });
     connect(process, &QProcess::finished, this,
@@ -360,8 +364,14 @@ void VPNService::onTunnelFinished(const QString& identifier, QProcess* process) 
         return;
     tunnel.process = nullptr;
     const bool requested = std::exchange(tunnel.stopRequested, false);
+    // Exit code 0 is the extension's clean stop: it was told to stop (SIGTERM or SIGHUP from someone
+    // else) and did. Killed, crashed or refused to start is a drop.
+    const bool stoppedItself =
+        !requested && process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     log(QStringLiteral("tunnel %1 ended (%2, code %3)")
-            .arg(identifier, requested ? QStringLiteral("stop requested") : QStringLiteral("unexpected"))
+            .arg(identifier, requested       ? QStringLiteral("stop requested")
+                             : stoppedItself ? QStringLiteral("stopped by itself")
+                                             : QStringLiteral("unexpected"))
             .arg(process->exitStatus() == QProcess::CrashExit ? -1 : process->exitCode()));
     markStoppedIfItCouldNot(tunnel, process);
     setStatus(identifier, VPNStatus::Disconnected);
@@ -375,7 +385,7 @@ void VPNService::onTunnelFinished(const QString& identifier, QProcess* process) 
         const QString failure = profile ? launch(identifier, *profile) : error;
         if (!failure.isEmpty())
             log(QStringLiteral("restart of %1 failed: %2").arg(identifier, failure));
-    } else if (!requested) {
+    } else if (!requested && !stoppedItself) {
         restartOnDemand(identifier);
     }
     updateIdleTimer();

@@ -23,7 +23,8 @@ namespace platform::vpn {
 
 // The per-user VPN service (run by braskvpn-vpnd). It owns the profile store, launches the tunnel
 // extension a profile names, tracks its status and pushes every change to all clients. A tunnel that
-// ends without a stop request is started again while its profile's on-demand is enabled; nothing else
+// drops (killed, crashed, refused to start) without a stop request is started again while its profile's
+// on-demand is enabled; one that stops cleanly on a signal from elsewhere is not, and nothing else
 // starts a tunnel by itself. The service exits once it has had no client and no tunnel for a while.
 class VPNService : public QObject {
     Q_OBJECT

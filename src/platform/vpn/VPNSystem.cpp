@@ -1,6 +1,7 @@
 #include "platform/vpn/VPNSystem.h"
 
 #include "platform/BundleInfo.h"
+#include "platform/DetachedProcess.h"
 #include "platform/Paths.h"
 #include "platform/SocketFolder.h"
 #include "platform/vpn/ServiceLink.h"
@@ -12,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QLocalSocket>
-#include <QProcess>
 #include <QTimer>
 #include <unistd.h>
 
@@ -226,13 +226,9 @@ bool VPNSystem::Impl::launchService() {
         !Paths::ensurePrivateFile(ServiceLink::logPath()))
         return false;
     // Detached: the service, and the tunnels it supervises, outlive this process. Its output goes to its
-    // log, never to our terminal (or a test runner's pipe, which would wait for it).
-    QProcess process;
-    process.setProgram(program);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(ServiceLink::logPath(), QIODevice::Append);
-    process.setStandardErrorFile(ServiceLink::logPath(), QIODevice::Append);
-    return process.startDetached();
+    // log, never to our terminal (or a test runner's pipe, which would wait for it). It starts with the
+    // default signal actions, not with an ignore this process was started with (nohup).
+    return startDetached(program, {}, ServiceLink::logPath());
 }
 
 void VPNSystem::Impl::onReadyRead() {
