@@ -90,14 +90,6 @@ public:
         m_idle.wait(lock, [&] { return !m_pendingFiles.contains(file); });
     }
 
-    void waitForAll()
-    {
-        if (onWriterThread)
-            return;
-        std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [&] { return m_jobs.empty() && !m_busy; });
-    }
-
     DefaultsWriter::Unwritten waitForAllUntil(QDeadlineTimer deadline)
     {
         std::unique_lock lock(m_mutex);
@@ -197,7 +189,7 @@ std::optional<QVariant> DefaultsWriter::pendingValue(const QString& file, const 
 
 void DefaultsWriter::waitForFile(const QString& file) { queue().waitForFile(file); }
 
-void DefaultsWriter::waitForAll() { queue().waitForAll(); }
+void DefaultsWriter::waitForAll() { queue().waitForAllUntil(QDeadlineTimer(QDeadlineTimer::Forever)); }
 
 DefaultsWriter::Unwritten DefaultsWriter::waitForAllUntil(QDeadlineTimer deadline)
 {
