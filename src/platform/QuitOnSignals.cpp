@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScopedValueRollback>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformintegration.h>
+#include <qpa/qwindowsysteminterface.h>
 
 namespace platform {
 
@@ -19,11 +22,16 @@ void QuitOnSignals::quitAfterQueuedInput()
         return;
     {
         const QScopedValueRollback handling(m_handlingInput, true);
-        // A round trip to the display server first (where it has one), so that input it sent before the
-        // signal is here, then everything queued is handled.
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::sync();
-        QCoreApplication::processEvents();
+        // A round trip to the display server first, where there is one (it then handles what arrived),
+        // so input it sent before the signal is here; then the window system's own queue is handled.
+        // Only that queue where nothing needs a round trip: a posted call must not start new work (a
+        // probe, a fetch) on the way out.
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            const QPlatformIntegration* platform = QGuiApplicationPrivate::platformIntegration();
+            if (platform && platform->hasCapability(QPlatformIntegration::SyncState))
+                QGuiApplication::sync();
+            QWindowSystemInterface::flushWindowSystemEvents();
+        }
     }
     QCoreApplication::quit();
 }
