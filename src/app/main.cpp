@@ -9,7 +9,7 @@
 #include "platform/Deployment.h"
 #include "platform/LogText.h"
 #include "platform/Paths.h"
-#include "platform/SignalNotifier.h"
+#include "platform/QuitOnSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/ads/AdOverlayPresenter.h"
 #include "services/AppDelegate.h"
@@ -29,6 +29,8 @@ Q_LOGGING_CATEGORY(lcApp, "braskvpn.app")
 namespace {
 // How long a second launch waits for the first one's answer (the first may still be starting).
 constexpr int kHandOverTimeoutMs = 10000;
+// How long a quit waits for queued settings writes before it gives them up and ends anyway.
+constexpr int kQueuedWritesBoundMs = 5000;
 
 void printError(const QString& line)
 {
@@ -77,9 +79,8 @@ int main(int argc, char* argv[])
     case platform::SingleInstance::Role::Failed: printError(error); return 1;
     }
     // A logout, a service manager or kill ends the app as Ctrl+Q does: through the event loop, so the
-    // credit is saved and queued settings are written.
-    platform::SignalNotifier quitSignals({SIGTERM, SIGINT, SIGHUP});
-    QObject::connect(&quitSignals, &platform::SignalNotifier::received, app.get(), &QCoreApplication::quit);
+    // credit is saved and queued settings are written. Later signals are swallowed to the process's end.
+    platform::QuitOnSignals quitSignals({SIGTERM, SIGINT, SIGHUP});
 
     const platform::Deployment deployment = platform::Deployment::load();
     if (!deployment.isValid()) {
@@ -119,7 +120,8 @@ int main(int argc, char* argv[])
     platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());
     const int exitCode = app->exec();
     // Settings writes still queued when the user quits are written while this process still holds the
-    // data root (the application object's end would be too late: the root's lock is gone by then).
-    platform::DefaultsWriter::waitForAll();
+    // data root (the application object's end would be too late: the root's lock is gone by then). The
+    // signals that could end a hung quit are swallowed, so the wait has a bound.
+    platform::DefaultsWriter::finishOrGiveUp(QDeadlineTimer(kQueuedWritesBoundMs));
     return exitCode;
 }

@@ -1,9 +1,14 @@
 #include "platform/DefaultsWriter.h"
 
+#include "platform/LogText.h"
+
 #include <QCoreApplication>
 #include <QHash>
 #include <QPromise>
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -85,12 +90,20 @@ public:
         m_idle.wait(lock, [&] { return !m_pendingFiles.contains(file); });
     }
 
-    void waitForAll()
+    DefaultsWriter::Unwritten waitForAllUntil(QDeadlineTimer deadline)
     {
-        if (onWriterThread)
-            return;
         std::unique_lock lock(m_mutex);
-        m_idle.wait(lock, [&] { return m_jobs.empty() && !m_busy; });
+        const auto done = [&] { return m_jobs.empty() && !m_busy; };
+        if (!onWriterThread && deadline.isForever())
+            m_idle.wait(lock, done);
+        else if (!onWriterThread)
+            m_idle.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), done);
+        if (onWriterThread || done())
+            return {};
+        // The running write still counts in m_pendingFiles until it is settled.
+        QStringList files = m_pendingFiles.keys();
+        files.sort();
+        return {int(m_jobs.size()) + (m_busy ? 1 : 0), files};
     }
 
 private:
@@ -176,6 +189,27 @@ std::optional<QVariant> DefaultsWriter::pendingValue(const QString& file, const 
 
 void DefaultsWriter::waitForFile(const QString& file) { queue().waitForFile(file); }
 
-void DefaultsWriter::waitForAll() { queue().waitForAll(); }
+void DefaultsWriter::waitForAll() { queue().waitForAllUntil(QDeadlineTimer(QDeadlineTimer::Forever)); }
+
+DefaultsWriter::Unwritten DefaultsWriter::waitForAllUntil(QDeadlineTimer deadline)
+{
+    return queue().waitForAllUntil(deadline);
+}
+
+void DefaultsWriter::finishOrGiveUp(QDeadlineTimer deadline)
+{
+    const Unwritten unwritten = waitForAllUntil(deadline);
+    if (unwritten.writes == 0)
+        return;
+    const QString files = unwritten.files.isEmpty() ? QStringLiteral("no file named")
+                                                    : unwritten.files.join(QStringLiteral(", "));
+    const QString line = QStringLiteral("gave up waiting for %1 queued settings write(s), not written: %2")
+                             .arg(unwritten.writes)
+                             .arg(files);
+    std::fprintf(stderr, "%s: %s\n", qUtf8Printable(QCoreApplication::applicationName()),
+                 qUtf8Printable(logEscaped(line)));
+    std::fflush(stderr);
+    std::_Exit(1);
+}
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,19 @@ public:
     // Blocks until every queued write is done. It also runs when the application object is destroyed
     // (and at exit without one), so a process that returns from main loses no queued write.
     static void waitForAll();
+
+    // What was still not written when a wait gave up: how many writes, and the files they name.
+    struct Unwritten {
+        int writes = 0;
+        QStringList files; // sorted, each once
+    };
+    // As waitForAll(), but gives up at `deadline`; `writes` is 0 when everything queued was written.
+    static Unwritten waitForAllUntil(QDeadlineTimer deadline);
+    // For the end of a process that must end even when a write hangs (a suite's lock that another
+    // process never lets go): waits for every queued write until `deadline`. Past it, says in one line
+    // on stderr what was not written and ends the process at once with exit code 1 (returning would
+    // wait for those writes again as the application object goes).
+    static void finishOrGiveUp(QDeadlineTimer deadline);
 };
 
 } // namespace platform

@@ -1,11 +1,9 @@
 #pragma once
 
-#include <QList>
 #include <QObject>
 #include <csignal>
 #include <initializer_list>
 #include <memory>
-#include <utility>
 
 class QSocketNotifier;
 
@@ -14,8 +12,11 @@ namespace platform {
 // Brings the given signals into the event loop of the thread that makes it. The handler only writes the
 // signal's number into a socket pair (nothing else is safe in a handler); the other end is read by a
 // socket notifier, which emits received() for each signal. A signal that is ignored when it is made
-// stays ignored, as whoever started the process asked (nohup, a background job of a script). One per
-// process: the handler has one pair. The previous handlers come back when it goes.
+// stays ignored, as whoever started the process asked (nohup, a background job of a script).
+// The handler and its pair stay for the rest of the process: a signal that comes while the process
+// winds down (after the notifier is gone) is swallowed, never the default action that would kill it
+// half way through its teardown. Signals that came while no notifier was listening are dropped. One
+// notifier at a time.
 class SignalNotifier : public QObject {
     Q_OBJECT
 
@@ -33,7 +34,6 @@ private:
     void readSignals();
 
     std::unique_ptr<QSocketNotifier> m_notifier;
-    QList<std::pair<int, struct sigaction>> m_previous; // each signal taken over, with its former action
     bool m_valid = false;
 };
 

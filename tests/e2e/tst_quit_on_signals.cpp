@@ -1,6 +1,7 @@
 // The real BraskVPN executable (offscreen) told to go by a signal, as a logout, a service manager or kill
 // does: it quits as Ctrl+Q does, with the credit saved after the signal and exit code 0, and leaves
-// nothing behind that keeps the next launch out.
+// nothing behind that keeps the next launch out. More signals while it quits (an impatient user's
+// second Ctrl+C, a service manager that repeats itself) change nothing.
 // Relay hosts of this file: 127.0.63.x (nothing listens there; the app only probes them).
 #include "TestRoot.h"
 #include "VpnProcesses.h"
@@ -12,6 +13,8 @@
 
 #include <QDateTime>
 #include <QProcess>
+#include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 #include <csignal>
 #include <memory>
@@ -134,6 +137,52 @@ private slots:
         QCOMPARE(after->exitStatus(), QProcess::NormalExit);
         QCOMPARE(after->exitCode(), 0);
         QCOMPARE(next->state(), QProcess::Running);
+    }
+
+    // The first SIGTERM starts the quit; the rest come while it runs: once after a gap, or over and over
+    // until the process has ended (which covers every stage of its teardown).
+    void laterSignalsChangeNothing_data()
+    {
+        QTest::addColumn<int>("gapMs");
+        QTest::addColumn<bool>("repeat");
+        QTest::newRow("second at once") << 0 << false;
+        QTest::newRow("second after 150 ms") << 150 << false;
+        QTest::newRow("second after 200 ms") << 200 << false;
+        QTest::newRow("every 10 ms") << 10 << true;
+        QTest::newRow("every 50 ms") << 50 << true;
+    }
+    void laterSignalsChangeNothing()
+    {
+        QFETCH(int, gapMs);
+        QFETCH(bool, repeat);
+        TestRoot root;
+        root.writeDeployment(QStringLiteral("127.0.63.4"), QStringLiteral("127.0.63.5"),
+                             {{QStringLiteral("web_server_host"), QStringLiteral("127.0.63.6:9443")}});
+        VpnProcessGuard vpnProcesses(root.path());
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+
+        QProcess* app = launchAndWaitForStart();
+        QVERIFY(app);
+        QSignalSpy finished(app, &QProcess::finished);
+        // Only a process this test has not reaped yet is signalled: its pid cannot have been reused.
+        const auto terminate = [app] {
+            if (app->state() == QProcess::Running && app->processId() > 0)
+                ::kill(pid_t(app->processId()), SIGTERM);
+        };
+        QTimer again;
+        again.setInterval(gapMs);
+        again.setSingleShot(!repeat);
+        connect(&again, &QTimer::timeout, app, terminate);
+        connect(app, &QProcess::finished, &again, &QTimer::stop);
+        const double signalled = nowSeconds();
+        QVERIFY(::kill(pid_t(app->processId()), SIGTERM) == 0);
+        again.start();
+        QVERIFY(finished.wait(kQuitTimeoutMs));
+        QVERIFY2(app->exitStatus() == QProcess::NormalExit, "ended by a signal");
+        QCOMPARE(app->exitCode(), 0);
+        QCOMPARE(storedCredit(TimeManager::kRemainingTimeKey).value_or(-1), TimeManager::kFirstLaunchGrant);
+        QVERIFY(storedCredit(TimeManager::kSavedAtKey).value_or(0) >= signalled);
+        QVERIFY(mirroredSavedAt() >= signalled);
     }
 };
 

@@ -10,8 +10,12 @@
 //   braskvpn_defaults_peer queue-suites <prefix> <count>
 //       queues "value" = i for the suite <prefix><i>, i in [0, count), and returns from main once the first
 //       of them is written (whatever a write sets up on first use then exists before main returns)
+//   braskvpn_defaults_peer queue-stuck <suite>
+//       queues a write of <suite> behind one that never ends, then finishes the queue with a deadline
+//       that has already passed, as a quitting app whose writes hang does; returns 0 only if that returns
 // BRASKVPN_ROOT from the environment selects the store.
 #include "platform/AppGroupContainer.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -77,6 +82,22 @@ int queueSuites(const QString& prefix, qint64 count)
     return 0;
 }
 
+int queueStuck(const QString& name)
+{
+    const auto suite = platform::UserDefaults::suite(name);
+    if (!suite)
+        return 2;
+    // Never ends: the process has to end without it.
+    platform::DefaultsWriter::enqueue({suite->filePath()}, [] {
+        for (;;)
+            ::pause();
+        return true;
+    });
+    suite->setValueLater(QStringLiteral("value"), 1);
+    platform::DefaultsWriter::finishOrGiveUp(QDeadlineTimer(0));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +112,9 @@ int main(int argc, char** argv)
         return queueKeys(args[2], args[3].toLongLong());
     if (args.size() == 4 && args[1] == QLatin1String("queue-suites"))
         return queueSuites(args[2], args[3].toLongLong());
+    if (args.size() == 3 && args[1] == QLatin1String("queue-stuck"))
+        return queueStuck(args[2]);
     std::fprintf(stderr, "usage: braskvpn_defaults_peer read | write <prefix> <count> | queue <prefix> <count> | "
-                         "queue-suites <prefix> <count>\n");
+                         "queue-suites <prefix> <count> | queue-stuck <suite>\n");
     return 2;
 }

@@ -70,6 +70,54 @@ private slots:
         QCOMPARE(standard.object(key), QVariant(qint64(1)));
     }
 
+    // A write that hangs (a suite's lock that another process never lets go) holds a bounded wait only
+    // until its deadline, which then names every file whose write is not done, the running one included.
+    void boundedWaitNamesWhatIsNotWritten()
+    {
+        TestRoot root;
+        const QString held = root.path() + QStringLiteral("/held.json");
+        const QString later = root.path() + QStringLiteral("/later.json");
+        std::promise<void> release;
+        auto releaseAtEnd = qScopeGuard([&release] { release.set_value(); });
+        DefaultsWriter::enqueue({held}, [gate = release.get_future().share()] {
+            gate.wait();
+            return true;
+        });
+        DefaultsWriter::enqueue({later, held}, [] { return true; });
+        DefaultsWriter::enqueue({}, [] { return true; });
+
+        const DefaultsWriter::Unwritten unwritten = DefaultsWriter::waitForAllUntil(QDeadlineTimer(0));
+        QCOMPARE(unwritten.writes, 3);
+        QCOMPARE(unwritten.files, QStringList({held, later}));
+
+        releaseAtEnd.dismiss();
+        release.set_value();
+        QCOMPARE(DefaultsWriter::waitForAllUntil(QDeadlineTimer(QDeadlineTimer::Forever)).writes, 0);
+    }
+
+    // Past the bound, a process whose writes hang ends anyway: with one line naming what it could not
+    // write, and exit code 1, rather than waiting for them again as it returns from main.
+    void processWithHungWritesEndsWithOneLine()
+    {
+        TestRoot root;
+        QProcess peer;
+        peer.start(qEnvironmentVariable("BRASKVPN_BINARY_DIR") +
+                       QStringLiteral("/tests/helpers/braskvpn_defaults_peer"),
+                   {QStringLiteral("queue-stuck"), QStringLiteral("stuck")});
+        auto stopPeer = qScopeGuard([&peer] {
+            peer.kill();
+            peer.waitForFinished();
+        });
+        QVERIFY(peer.waitForFinished(60000));
+        QCOMPARE(peer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(peer.exitCode(), 1);
+        const QList<QByteArray> lines = peer.readAllStandardError().trimmed().split('\n');
+        QCOMPARE(lines.size(), 1);
+        const QString line = QString::fromUtf8(lines.first());
+        QVERIFY2(line.contains(QStringLiteral("2 queued settings write(s)")), qPrintable(line));
+        QVERIFY2(line.contains(UserDefaults(QStringLiteral("stuck")).filePath()), qPrintable(line));
+    }
+
     // A process that returns from main with writes still queued loses none of them.
     void queuedWritesOutliveMain()
     {

@@ -1,5 +1,5 @@
 // Signals brought into the event loop: each arrives as received() on the loop, a signal ignored by
-// whoever started the process stays ignored, and the former actions come back when the notifier goes.
+// whoever started the process stays ignored, and one that comes after the notifier is gone is swallowed.
 #include "platform/SignalNotifier.h"
 
 #include <QSignalSpy>
@@ -43,14 +43,10 @@ private slots:
         QCOMPARE(received.at(1).at(0).toInt(), signalNumber);
     }
 
-    void ignoredSignalStaysIgnoredAndFormerActionsComeBack()
+    void ignoredSignalStaysIgnored()
     {
-        const auto restore = qScopeGuard([] {
-            std::signal(SIGHUP, SIG_DFL);
-            std::signal(SIGTERM, SIG_DFL);
-        });
+        const auto restore = qScopeGuard([] { std::signal(SIGHUP, SIG_DFL); });
         std::signal(SIGHUP, SIG_IGN); // as nohup starts a program
-        std::signal(SIGTERM, formerHandler);
         {
             SignalNotifier notifier({SIGHUP, SIGTERM});
             QVERIFY(notifier.isValid());
@@ -63,7 +59,35 @@ private slots:
             QCOMPARE(received.at(0).at(0).toInt(), SIGTERM);
         }
         QVERIFY(actionOf(SIGHUP) == SIG_IGN);
-        QVERIFY(actionOf(SIGTERM) == formerHandler);
+    }
+
+    // A signal that comes while the process winds down, after its notifier is gone, must not end it
+    // half way through; and a notifier made later does not hear of it.
+    void signalAfterTheNotifierIsSwallowed_data()
+    {
+        QTest::addColumn<int>("signalNumber");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    void signalAfterTheNotifierIsSwallowed()
+    {
+        QFETCH(int, signalNumber);
+        std::signal(SIGTERM, formerHandler);
+        {
+            SignalNotifier notifier({SIGTERM, SIGINT, SIGHUP});
+            QVERIFY(notifier.isValid());
+        }
+        // With the default action back, this would end the test process here.
+        QVERIFY(::raise(signalNumber) == 0 && ::raise(signalNumber) == 0);
+        QVERIFY(actionOf(signalNumber) != SIG_DFL && actionOf(signalNumber) != formerHandler);
+
+        SignalNotifier next({SIGTERM, SIGINT, SIGHUP, SIGUSR1});
+        QSignalSpy received(&next, &SignalNotifier::received);
+        QVERIFY(::raise(SIGUSR1) == 0);
+        QVERIFY(received.wait());
+        QCOMPARE(received.count(), 1);
+        QCOMPARE(received.at(0).at(0).toInt(), SIGUSR1);
     }
 };
 
