@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/DataRootGuard.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -7,6 +9,8 @@ namespace platform {
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    if (!DataRootGuard::allowsWrite(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
@@ -15,7 +19,8 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes)
         file.cancelWriting();
         return false;
     }
-    if (file.write(bytes) != bytes.size()) {
+    // Asked again just before the rename: the root may have moved while the bytes were written.
+    if (file.write(bytes) != bytes.size() || !DataRootGuard::allowsWrite(path)) {
         file.cancelWriting();
         return false;
     }

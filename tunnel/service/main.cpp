@@ -1,4 +1,5 @@
 // braskvpn-vpnd: the per-user VPN service. Started on demand by the app, detached; see VPNService.
+#include "platform/DataRootGuard.h"
 #include "platform/LogText.h"
 #include "platform/SignalNotifier.h"
 #include "platform/vpn/VPNService.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
+    platform::DataRootGuard::holdCurrent();
     platform::vpn::VPNService service;
     // Being told to go (scripts/run's cleanup, a logout) stops the tunnels the way a stop request does,
     // so each leaves behind that it stopped and when.
