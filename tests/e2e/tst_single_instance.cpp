@@ -521,16 +521,17 @@ private slots:
             environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
             return environment;
         };
-        const auto holderOf = [](const TestRoot& root) {
-            return readFile(root.path() + QStringLiteral("/share/BraskVPN/app.lock")).trimmed().toLongLong();
+        // An app made its models on the root: its first launch's credit grant is there.
+        const auto launchedOn = [](const TestRoot& root) {
+            return QFileInfo::exists(root.path() + QStringLiteral("/share/BraskVPN/Keychain/com%2Eveltrano%2EBraskVPN%2Etime/"
+                                                                  "braskvpn%2Ehas_launched"));
         };
         QProcess* appA = launchWith(environmentOf(rootA));
         QVERIFY(appA);
-        QTRY_COMPARE_WITH_TIMEOUT(holderOf(rootA), appA->processId(), kStartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(launchedOn(rootA), kStartTimeoutMs);
         QProcess* appB = launchWith(environmentOf(rootB));
         QVERIFY(appB);
-        QTRY_VERIFY_WITH_TIMEOUT(holderOf(rootB) == appB->processId() || appB->state() != QProcess::Running,
-                                 kStartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(launchedOn(rootB) || appB->state() != QProcess::Running, kStartTimeoutMs);
         QVERIFY2(appB->state() == QProcess::Running, "the launch on the second root did not become its app");
 
         QProcess* again = launchWith(environmentOf(rootB));
