@@ -78,6 +78,14 @@ int main(int argc, char* argv[])
     case platform::SingleInstance::Role::HandedOver: return 0;
     case platform::SingleInstance::Role::Failed: printError(error); return 1;
     }
+    // Another launch may own whatever folder the root's path names now: this app stops rather than write
+    // there.
+    QObject::connect(&instance, &platform::SingleInstance::rootLost, app.get(), [] {
+        printError(QStringLiteral("the data root %1 was moved or deleted while the app ran; it quits and writes "
+                                  "nothing more there")
+                       .arg(platform::Paths::dataRoot()));
+        QCoreApplication::exit(1);
+    });
     // A logout, a service manager or kill ends the app as Ctrl+Q does: through the event loop, so the
     // credit is saved and queued settings are written. Later signals are swallowed to the process's end.
     platform::QuitOnSignals quitSignals({SIGTERM, SIGINT, SIGHUP});
@@ -112,9 +120,12 @@ int main(int argc, char* argv[])
         qCInfo(lcApp) << "another launch on this data root asked for the window";
         showAndRaise(window);
     });
-    // Quitting leaves the foreground for good: the credit is saved as on any other departure.
-    QObject::connect(app.get(), &QCoreApplication::aboutToQuit,
-                     [] { platform::AppLifecycle::shared().notifyWillResignActive(); });
+    // Quitting leaves the foreground for good: the credit is saved as on any other departure, unless the
+    // data root was moved away meanwhile (then nothing is written there any more).
+    QObject::connect(app.get(), &QCoreApplication::aboutToQuit, &instance, [&instance] {
+        if (instance.checkRoot())
+            platform::AppLifecycle::shared().notifyWillResignActive();
+    });
 
     // Ads are shown on the window's full-screen layer from now on.
     platform::ads::KeyWindow::setRootPresenter(&platform::ads::AdOverlayPresenter::instance());

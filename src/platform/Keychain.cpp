@@ -1,6 +1,7 @@
 #include "platform/Keychain.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DataRootGuard.h"
 #include "platform/Paths.h"
 
 #include <QFile>
@@ -48,6 +49,8 @@ Status remove(const QString& service, const QString& account)
     const QString path = itemPath(service, account);
     if (!QFile::exists(path))
         return Status::ItemNotFound;
+    if (!DataRootGuard::allowsWrite(path))
+        return Status::WriteFailed;
     return QFile::remove(path) ? Status::Success : Status::WriteFailed;
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Paths.h"
 
+#include "platform/DataRootGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -44,12 +46,6 @@ QString runtimeRoot()
     return xdgRuntime.isEmpty() ? dataRoot() + QStringLiteral("/run") : xdgRuntime + QStringLiteral("/BraskVPN");
 }
 
-QString instanceRoot()
-{
-    const QString root = overrideRoot();
-    return root.isEmpty() ? dataRoot() : root;
-}
-
 bool ensurePrivateDir(const QString& path, QString* reason)
 {
     const auto fail = [reason](int error) {
@@ -58,6 +54,9 @@ bool ensurePrivateDir(const QString& path, QString* reason)
         return false;
     };
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    // A data root that was moved away is no longer this process's to create or repair.
+    if (!DataRootGuard::allowsWrite(target))
+        return fail(ESTALE);
     const QString roots[] = {QDir::cleanPath(QDir(dataRoot()).absolutePath()),
                              QDir::cleanPath(QDir(runtimeRoot()).absolutePath())};
     const auto owned = [&](const QString& folder) {
@@ -99,6 +98,8 @@ bool ensurePrivateDir(const QString& path, QString* reason)
 
 bool ensurePrivateFile(const QString& path)
 {
+    if (!DataRootGuard::allowsWrite(path))
+        return false;
     const QByteArray name = QFile::encodeName(path);
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)

@@ -14,9 +14,6 @@ QString dataRoot();
 QString configRoot();
 // Transient state: sockets, pid files, logs of helper processes.
 QString runtimeRoot();
-// The folder one app at a time owns (SingleInstance): BRASKVPN_ROOT, which holds the other roots, when
-// set; otherwise the data root.
-QString instanceRoot();
 // Creates a directory and any missing parent owner-only (0700, whatever the umask). A folder at or under
 // the data or runtime root that is ours but open to others is closed (0700); folders above the roots are
 // left as they are. Returns false when the directory cannot be made, with the system's reason in `reason`.

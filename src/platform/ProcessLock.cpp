@@ -28,20 +28,26 @@ struct Descriptor {
     int release() { return std::exchange(fd, -1); }
 };
 
-// Another launch holds the folder's lock only for a few calls; one stopped or hung in between must not
-// keep every later launch waiting, so the wait has an end.
-constexpr int kFolderLockWaitMs = 3000;
-constexpr int kFolderLockRetryMs = 10;
+// Launches repair a lock path one at a time, each holding this file's lock for a few calls. One stopped or
+// hung in between must not keep every later launch waiting, so the wait has an end.
+const QByteArray kGuardName = ".lock-guard";
+constexpr int kGuardWaitMs = 3000;
+constexpr int kGuardRetryMs = 10;
 
-bool lockFolder(int fd)
+// The guard of the folder, locked; -1 with errno set (EWOULDBLOCK once the wait is over) when it cannot be.
+int lockGuard(int folder)
 {
-    const QDeadlineTimer deadline(kFolderLockWaitMs);
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    Descriptor guard{::openat(folder, kGuardName.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                              0600)};
+    if (guard.fd < 0)
+        return -1;
+    const QDeadlineTimer deadline(kGuardWaitMs);
+    while (::flock(guard.fd, LOCK_EX | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK || deadline.hasExpired())
-            return false;
-        QThread::msleep(kFolderLockRetryMs);
+            return -1;
+        QThread::msleep(kGuardRetryMs);
     }
-    return true;
+    return guard.release();
 }
 } // namespace
 
@@ -49,25 +55,6 @@ ProcessLock::~ProcessLock()
 {
     if (m_fd >= 0)
         ::close(m_fd); // the kernel drops the lock; the file stays, its content means nothing
-}
-
-ProcessLock::Result ProcessLock::tryLockFolder(const QString& folder, QString* error)
-{
-    if (m_fd >= 0)
-        return Result::Acquired;
-    Descriptor opened{::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    if (opened.fd < 0) {
-        *error = QStringLiteral("cannot open %1: %2").arg(folder, reason());
-        return Result::Failed;
-    }
-    if (::flock(opened.fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EWOULDBLOCK)
-            return Result::Held;
-        *error = QStringLiteral("cannot lock %1: %2").arg(folder, reason());
-        return Result::Failed;
-    }
-    m_fd = opened.release();
-    return Result::Acquired;
 }
 
 ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
@@ -83,12 +70,27 @@ ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
         *error = QStringLiteral("cannot open %1: %2").arg(info.absolutePath(), reason());
         return Result::Failed;
     }
-    // Launches repair the path one at a time (the folder's own lock, held for a few calls), so one never
-    // replaces a link after another has already put its locked file there.
-    if (!lockFolder(folder.fd)) {
-        *error = errno == EWOULDBLOCK
-                     ? QStringLiteral("cannot lock %1: another launch keeps it locked").arg(info.absolutePath())
-                     : QStringLiteral("cannot lock %1: %2").arg(info.absolutePath(), reason());
+    // Only the owner may hold a lock: in a folder that another user owns, or may write in, anyone could
+    // take it first or put a file of their own there.
+    struct stat folderInfo {};
+    if (::fstat(folder.fd, &folderInfo) != 0) {
+        *error = QStringLiteral("cannot read %1: %2").arg(info.absolutePath(), reason());
+        return Result::Failed;
+    }
+    if (folderInfo.st_uid != ::geteuid()) {
+        *error = QStringLiteral("%1 belongs to another user; use a folder of your own").arg(info.absolutePath());
+        return Result::Failed;
+    }
+    if (folderInfo.st_mode & 077) {
+        *error = QStringLiteral("%1 is open to other users; make it owner-only (chmod 700)").arg(info.absolutePath());
+        return Result::Failed;
+    }
+    // The guard keeps a launch from replacing a link after another has already put its locked file there.
+    Descriptor guard{lockGuard(folder.fd)};
+    if (guard.fd < 0) {
+        const QString guardPath = info.absolutePath() + QLatin1Char('/') + QFile::decodeName(kGuardName);
+        *error = errno == EWOULDBLOCK ? QStringLiteral("cannot lock %1: another launch keeps it locked").arg(guardPath)
+                                      : QStringLiteral("cannot lock %1: %2").arg(guardPath, reason());
         return Result::Failed;
     }
     struct stat found {};
@@ -140,6 +142,8 @@ ProcessLock::Result ProcessLock::tryLock(const QString& path, QString* error)
     [[maybe_unused]] const bool recorded =
         ::ftruncate(file.fd, 0) == 0 && ::pwrite(file.fd, pid.constData(), size_t(pid.size()), 0) == pid.size();
     m_fd = file.release();
+    m_file = {opened.st_dev, opened.st_ino};
+    m_folder = {folderInfo.st_dev, folderInfo.st_ino};
     return Result::Acquired;
 }
 

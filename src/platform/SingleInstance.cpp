@@ -1,37 +1,63 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/DataRootGuard.h"
 #include "platform/LocalSocketServer.h"
 #include "platform/Paths.h"
 #include "platform/ProcessLock.h"
 #include "platform/SocketFolder.h"
 #include "platform/vpn/ServiceLink.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
 
 namespace {
-const QString kSocketName = QStringLiteral("app.sock");
 const QByteArray kRaise = "raise\n";
 const QByteArray kRaised = "raised\n";
+// The app that answers no longer holds the root the launch asked about (it was moved or deleted).
+const QByteArray kNotHolding = "not-holding\n";
 constexpr int kRetryMs = 50;
+constexpr int kRootCheckMs = 2000;
 constexpr qsizetype kMaxRequestBytes = 64;
 
-// Asks the holder of the root to show its window. False when it does not answer in time.
-bool askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
+enum class Answer { Raised, NotHolding, Silent };
+
+// Asks the app of the root to show its window.
+Answer askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
 {
     if (!vpn::ServiceLink::peerIsSameUser(socket.socketDescriptor()))
-        return false;
+        return Answer::Silent;
     socket.write(kRaise);
     if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return false;
+        return Answer::Silent;
     QByteArray answer;
     while (!answer.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
         answer += socket.readAll();
-    return answer == kRaised;
+    if (answer == kRaised)
+        return Answer::Raised;
+    return answer == kNotHolding ? Answer::NotHolding : Answer::Silent;
+}
+
+// A folder another user owns is theirs to decide about, never ours.
+bool ownedByUser(const QString& folder, QString* error)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+        *error = QStringLiteral("cannot read %1: %2").arg(folder, qt_error_string(errno));
+        return false;
+    }
+    if (info.st_uid == ::getuid())
+        return true;
+    *error = QStringLiteral("%1 belongs to another user; use a data root of your own").arg(folder);
+    return false;
 }
 } // namespace
 
@@ -46,67 +72,116 @@ SingleInstance::~SingleInstance()
 
 QString SingleInstance::lockPath()
 {
-    return Paths::runtimeRoot() + QStringLiteral("/app.lock");
+    return Paths::dataRoot() + QStringLiteral("/app.lock");
 }
 
 QString SingleInstance::socketPath()
 {
-    return Paths::runtimeRoot() + QLatin1Char('/') + kSocketName;
+    // By the folder's own path, so every path that leads to one root names one socket.
+    QString root = QFileInfo(Paths::dataRoot()).canonicalFilePath();
+    if (root.isEmpty())
+        root = QDir::cleanPath(QDir(Paths::dataRoot()).absolutePath());
+    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(root), QCryptographicHash::Sha256).toHex().left(16);
+    return Paths::runtimeRoot() + QStringLiteral("/app-%1.sock").arg(QString::fromLatin1(key));
 }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
 {
-    if (QString reason; !Paths::ensurePrivateDir(Paths::runtimeRoot(), &reason)) {
-        *error = QStringLiteral("cannot create %1: %2").arg(Paths::runtimeRoot(), reason);
-        return Role::Failed;
+    const QString root = Paths::dataRoot();
+    for (const QString& folder : {Paths::runtimeRoot(), root}) {
+        if (QString reason; !Paths::ensurePrivateDir(folder, &reason)) {
+            *error = QStringLiteral("cannot create %1: %2").arg(folder, reason);
+            return Role::Failed;
+        }
+        if (!ownedByUser(folder, error))
+            return Role::Failed;
     }
-    // The root's own folder decides who holds the root: app.lock, the socket and the runtime folder are
-    // files inside it, which anything may delete, replace or rename while the holder runs.
-    const QString root = Paths::instanceRoot();
-    if (QString reason; !Paths::ensurePrivateDir(root, &reason)) {
-        *error = QStringLiteral("cannot create %1: %2").arg(root, reason);
-        return Role::Failed;
-    }
-    m_rootLock = std::make_unique<ProcessLock>();
     m_lock = std::make_unique<ProcessLock>();
+    const QString socketName = QFileInfo(socketPath()).fileName();
 
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
-        // Tried again on every round: a holder that exits while we wait leaves the root to us. The kernel
-        // keeps the locks for the holder's life, so whatever the files hold never keeps a launch out.
-        ProcessLock::Result lock = m_rootLock->tryLockFolder(root, error);
-        // app.lock names the holder's pid for people and scripts.
-        if (lock == ProcessLock::Result::Acquired)
-            lock = m_lock->tryLock(lockPath(), error);
-        if (lock == ProcessLock::Result::Acquired)
-            return listen(error) ? Role::Primary : Role::Failed;
-        if (lock == ProcessLock::Result::Failed)
-            return Role::Failed;
-        // The holder listens once it has the lock; until then the socket may be missing or stale.
-        const int connected = SocketFolder(Paths::runtimeRoot()).connect(kSocketName);
+        // The app of this root is asked first: its lock guards the folder it locked, which may no longer be
+        // the one this path names. Until it listens the socket may be missing or stale.
+        const int connected = SocketFolder(Paths::runtimeRoot()).connect(socketName);
         QLocalSocket socket;
         if (connected >= 0 && !socket.setSocketDescriptor(connected))
             ::close(connected);
         if (socket.state() == QLocalSocket::ConnectedState) {
-            if (askHolderToRaise(socket, deadline))
+            const Answer answer = askHolderToRaise(socket, deadline);
+            if (answer == Answer::Raised)
                 return Role::HandedOver;
-            *error = QStringLiteral("BraskVPN is already running on this data root (%1) but does not answer")
-                         .arg(Paths::dataRoot());
-            return Role::Failed;
+            if (answer == Answer::Silent) {
+                *error = QStringLiteral("BraskVPN is already running on this data root (%1) but does not answer")
+                             .arg(root);
+                return Role::Failed;
+            }
         }
+        // Tried again on every round: a holder that exits while we wait leaves the root to us. The kernel
+        // keeps the lock for the holder's life, so whatever the file holds never keeps a launch out.
+        const ProcessLock::Result lock = m_lock->tryLock(lockPath(), error);
+        if (lock == ProcessLock::Result::Acquired) {
+            DataRootGuard::hold(root, m_lock->folder());
+            DataRootGuard::holdCurrent();
+            if (!listen(error))
+                return Role::Failed;
+            m_rootTimer = new QTimer(this);
+            connect(m_rootTimer, &QTimer::timeout, this, &SingleInstance::checkRoot);
+            m_rootTimer->start(kRootCheckMs);
+            return Role::Primary;
+        }
+        if (lock == ProcessLock::Result::Failed)
+            return Role::Failed;
         if (deadline.hasExpired()) {
-            *error = QStringLiteral("BraskVPN is already running on this data root (%1) but cannot be reached")
-                         .arg(Paths::dataRoot());
+            *error = QStringLiteral("the lock of this data root (%1) is held, but no app answers for it: it "
+                                    "cannot be reached")
+                         .arg(lockPath());
             return Role::Failed;
         }
         QThread::msleep(kRetryMs);
     }
 }
 
+bool SingleInstance::checkRoot()
+{
+    if (m_rootLost)
+        return false;
+    if (DataRootGuard::intact() && holdsLockFile())
+        return true;
+    m_rootLost = true;
+    DataRootGuard::giveUp();
+    if (m_rootTimer)
+        m_rootTimer->stop();
+    // Stops listening before it tells a launch so: its socket file is gone before that launch binds one.
+    if (m_server)
+        m_server->close();
+    emit rootLost();
+    return false;
+}
+
+bool SingleInstance::holdsLockFile()
+{
+    const ProcessLock& current = m_retaken ? *m_retaken : *m_lock;
+    struct stat info {};
+    if (::lstat(QFile::encodeName(lockPath()).constData(), &info) == 0 &&
+        ProcessLock::FileId{info.st_dev, info.st_ino} == current.file())
+        return true;
+    // app.lock was deleted or replaced while this app runs: it locks the file there now too, so a later
+    // launch still finds the root held. Only a process that took it first makes this one step back.
+    auto again = std::make_unique<ProcessLock>();
+    QString error;
+    const ProcessLock::Result result = again->tryLock(lockPath(), &error);
+    if (result == ProcessLock::Result::Held || (result == ProcessLock::Result::Acquired && !(again->folder() == m_lock->folder())))
+        return false;
+    if (result == ProcessLock::Result::Acquired)
+        m_retaken = std::move(again);
+    return true; // a failure to take it (a full disk) is tried again on the next check
+}
+
 bool SingleInstance::listen(QString* error)
 {
     m_server = new LocalSocketServer(this);
-    if (!m_server->listenIn(Paths::runtimeRoot(), kSocketName, error))
+    if (!m_server->listenIn(Paths::runtimeRoot(), QFileInfo(socketPath()).fileName(), error))
         return false;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     return true;
@@ -126,9 +201,11 @@ void SingleInstance::onNewConnection()
                 return; // not complete yet
             client->readAll();
             if (request == kRaise) {
-                client->write(kRaised);
+                const bool holding = checkRoot();
+                client->write(holding ? kRaised : kNotHolding);
                 client->flush();
-                emit raiseRequested();
+                if (holding)
+                    emit raiseRequested();
             }
             client->disconnectFromServer();
         });

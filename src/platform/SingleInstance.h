@@ -4,16 +4,22 @@
 #include <QString>
 #include <memory>
 
+class QTimer;
+
 namespace platform {
 
 class LocalSocketServer;
 class ProcessLock;
 
-// One app per data root. The first launch holds a lock on the root's own folder (and app.lock in the
-// runtime root, which names its pid) and listens on a local socket in the runtime root; a later launch on
-// the same root finds the root held, asks the holder to show its window and steps aside before it makes
-// any model: two apps would each count the credit down and write it. Nothing deleted, replaced or renamed
-// inside the root lets a launch in while the holder lives; one that cannot reach the holder says so.
+// One app per data root. A launch first asks the app of its data root, on a socket named after that
+// root, to show its window, and steps aside before it makes any model when one answers: two apps would
+// each count the credit down and write it. Otherwise it takes app.lock in the data root (owner-only, its
+// owner checked), which the first launch holds for its whole life, and listens itself.
+//
+// The lock guards the folder the root's path named at launch. Once that path names another folder or
+// none (the root was renamed or deleted), a later launch may lock a new folder there: this app then
+// writes nothing more under the path (DataRootGuard), tells a launch that asks that it no longer holds
+// the root, and reports rootLost() so it can quit.
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -29,21 +35,31 @@ public:
 
     // Takes the root or hands over to its holder, waiting at most `timeoutMs` for the holder's answer.
     Role claim(int timeoutMs, QString* error);
+    // Whether the root's path still names the folder this process locked, and no other process holds the
+    // lock file now at its path (one deleted or replaced is locked again); reports rootLost() once when
+    // that no longer holds. Also checked every two seconds and whenever a launch asks.
+    bool checkRoot();
 
     static QString lockPath();
+    // Named after the data root, so apps of different roots never share one in a shared runtime folder.
     static QString socketPath();
 
 signals:
     // A later launch asked for this process's window.
     void raiseRequested();
+    // The data root's path no longer names the folder this process locked.
+    void rootLost();
 
 private:
+    bool holdsLockFile();
     bool listen(QString* error);
     void onNewConnection();
 
-    std::unique_ptr<ProcessLock> m_rootLock;
     std::unique_ptr<ProcessLock> m_lock;
+    std::unique_ptr<ProcessLock> m_retaken; // app.lock taken again after it was deleted or replaced
     LocalSocketServer* m_server = nullptr;
+    QTimer* m_rootTimer = nullptr;
+    bool m_rootLost = false;
 };
 
 } // namespace platform

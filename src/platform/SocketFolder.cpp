@@ -42,6 +42,11 @@ QByteArray SocketFolder::address(const QByteArray& name) const
     const QByteArray direct = QFile::encodeName(m_folder) + '/' + name;
     if (size_t(direct.size()) <= kMaxAddressBytes)
         return direct;
+    return addressThroughDescriptor(name);
+}
+
+QByteArray SocketFolder::addressThroughDescriptor(const QByteArray& name) const
+{
     return "/proc/self/fd/" + QByteArray::number(m_fd) + '/' + name;
 }
 
@@ -56,7 +61,7 @@ int SocketFolder::listen(const QString& name, QString* error)
     if (m_fd < 0)
         return fail({});
     sockaddr_un socketAddress{};
-    if (!toAddress(address(fileName), &socketAddress))
+    if (!toAddress(addressThroughDescriptor(fileName), &socketAddress))
         return fail(QStringLiteral("the folder's path is too long"));
     ::unlinkat(m_fd, fileName.constData(), 0);
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);

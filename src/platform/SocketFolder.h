@@ -8,7 +8,9 @@ namespace platform {
 // A folder that holds local sockets, however long its path. A socket address holds at most 107 bytes,
 // so a deep data root cannot be named in one; bind and connect then go through this process's
 // descriptor of the folder ("/proc/self/fd/<n>/<name>"), which is short whatever the folder's path.
-// A path that fits is used as it is. The descriptor lives as long as this object: a server bound
+// A listener is always bound that way: closing it removes its own file from the folder it was made
+// in, even after that folder was renamed and another took its path. A path that fits is used as it is
+// to connect. The descriptor lives as long as this object: a server bound
 // through it is closed before the object goes.
 class SocketFolder {
 public:
@@ -25,6 +27,7 @@ public:
 
 private:
     QByteArray address(const QByteArray& name) const;
+    QByteArray addressThroughDescriptor(const QByteArray& name) const;
 
     QString m_folder;
     int m_fd = -1;

@@ -1,6 +1,7 @@
 #include "platform/UserDefaults.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/DataRootGuard.h"
 #include "platform/DefaultsWriter.h"
 #include "platform/Paths.h"
 
@@ -219,7 +220,10 @@ bool UserDefaults::update(const std::function<void(Values&)>& change)
     DefaultsWriter::waitForFile(path);
     if (!Paths::ensurePrivateDir(dir))
         return false;
-    FileLock lock(dir + QLatin1Char('/') + m_suiteName + QStringLiteral(".lock"));
+    const QString lockPath = dir + QLatin1Char('/') + m_suiteName + QStringLiteral(".lock");
+    if (!DataRootGuard::allowsWrite(lockPath))
+        return false;
+    FileLock lock(lockPath);
     if (!lock.held())
         return false;
     Values values = read();

@@ -1,6 +1,8 @@
 // The real BraskVPN executable launched twice on one data root (offscreen): the second launch hands over
 // to the first and exits before it makes any model, so only one process ever counts the credit down.
+// Every launch runs under an NFS client's locking rules, as on a home folder on NFS.
 // Relay hosts of this file: 127.0.61.x (nothing listens there; the app only probes them).
+#include "NfsLockRules.h"
 #include "TestRoot.h"
 #include "TunnelTestSupport.h"
 #include "VpnProcesses.h"
@@ -16,8 +18,10 @@
 #include <csignal>
 #include <memory>
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -46,6 +50,21 @@ QMap<QString, QByteArray> snapshot()
         }
     }
     return files;
+}
+
+// The files added, removed or changed between two snapshots.
+QStringList changedFiles(const QMap<QString, QByteArray>& before, const QMap<QString, QByteArray>& after)
+{
+    QStringList changed;
+    for (auto it = after.cbegin(); it != after.cend(); ++it) {
+        if (before.value(it.key()) != it.value())
+            changed << it.key();
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        if (!after.contains(it.key()))
+            changed << it.key();
+    }
+    return changed;
 }
 
 // Whether every thread of the process is stopped (state T in /proc/<pid>/task/*/stat).
@@ -84,6 +103,13 @@ bool writeFile(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
+// The deployment of this file's relay hosts.
+void writeDeployment(TestRoot& root)
+{
+    root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
+                         {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
+}
+
 bool hasLaunched()
 {
     return platform::Keychain::read(QStringLiteral("com.veltrano.BraskVPN.time"),
@@ -97,17 +123,21 @@ class TestSingleInstance : public QObject {
 
     std::vector<std::unique_ptr<QProcess>> m_processes;
 
-    // On the test's root, or on `otherRoot` when given. Under umask 000: what the app creates must be
-    // owner-only all the same.
+    // On the test's root, or on `otherRoot` when given.
     QProcess* launch(const QString& otherRoot = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!otherRoot.isEmpty())
+            environment.insert(QStringLiteral("BRASKVPN_ROOT"), otherRoot);
+        return launchWith(environment);
+    }
+
+    // Under umask 000: what the app creates must be owner-only all the same.
+    QProcess* launchWith(const QProcessEnvironment& environment)
     {
         auto process = std::make_unique<QProcess>();
         process->setProgram(appPath());
-        if (!otherRoot.isEmpty()) {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("BRASKVPN_ROOT"), otherRoot);
-            process->setProcessEnvironment(environment);
-        }
+        process->setProcessEnvironment(NfsLockRules::applied(environment));
         // In a process group of its own: a test stops some of them, and a stopped process in the test's
         // group (ctest's, shared by every test) is sent SIGHUP by the kernel when that group is orphaned
         // meanwhile (the shell that started ctest exits), which ends the app.
@@ -235,20 +265,21 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((nextLog += next->readAllStandardError()).contains(kRaisedLine), 5000);
     }
 
-    // A launch stopped while it held the runtime folder's lock (it does for a few calls while it takes
+    // A launch stopped while it held the lock guard of the data root (it does for a few calls while it takes
     // app.lock) keeps no later launch waiting for good: that one says why and exits.
-    void aFolderLockHeldForGoodEndsTheLaunch()
+    void aLockGuardHeldForGoodEndsTheLaunch()
     {
         TestRoot root;
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
-        QVERIFY(QDir().mkpath(platform::Paths::runtimeRoot()));
-        const int folder = ::open(QFile::encodeName(platform::Paths::runtimeRoot()).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        QVERIFY(folder >= 0);
-        const auto closeFolder = qScopeGuard([folder] { ::close(folder); });
-        QVERIFY(::flock(folder, LOCK_EX) == 0);
+        QVERIFY(QDir().mkpath(platform::Paths::dataRoot()));
+        QVERIFY(::chmod(QFile::encodeName(platform::Paths::dataRoot()).constData(), 0700) == 0);
+        const int guard = ::open(QFile::encodeName(platform::Paths::dataRoot() + QStringLiteral("/.lock-guard")).constData(),
+                                 O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(guard >= 0);
+        const auto closeGuard = qScopeGuard([guard] { ::close(guard); });
+        QVERIFY(::flock(guard, LOCK_EX) == 0);
 
         QProcess* blocked = launch();
         QVERIFY(blocked);
@@ -257,10 +288,10 @@ private slots:
         QVERIFY(blocked->readAllStandardError().contains("another launch keeps it locked"));
     }
 
-    // Whatever is deleted, replaced or renamed in the runtime folder while an app runs, a launch on the
-    // root never becomes a second app: it hands over to the running one when that one can be reached,
-    // and otherwise says so in one line and exits 1.
-    void aLaunchNeverBecomesASecondAppWhateverIsDoneToTheRuntimeFolder_data()
+    // Whatever is deleted, replaced or renamed inside the root while an app runs, a launch on the root
+    // never becomes a second app: it hands over to the running one when that one can be reached, and
+    // otherwise says so in one line and exits 1. A lock file deleted while the app runs is taken again.
+    void aLaunchNeverBecomesASecondAppWhateverIsDoneInsideTheRoot_data()
     {
         QTest::addColumn<QString>("change");
         QTest::addColumn<bool>("reachable");
@@ -269,8 +300,9 @@ private slots:
         QTest::newRow("lock replaced by a link") << QStringLiteral("lock replaced by a link") << true;
         QTest::newRow("runtime folder renamed") << QStringLiteral("runtime folder renamed") << false;
         QTest::newRow("socket deleted") << QStringLiteral("socket deleted") << false;
+        QTest::newRow("lock and socket deleted") << QStringLiteral("lock and socket deleted") << false;
     }
-    void aLaunchNeverBecomesASecondAppWhateverIsDoneToTheRuntimeFolder()
+    void aLaunchNeverBecomesASecondAppWhateverIsDoneInsideTheRoot()
     {
         QFETCH(QString, change);
         QFETCH(bool, reachable);
@@ -296,8 +328,13 @@ private slots:
             QVERIFY(QFile::link(bystander, lock));
         } else if (change == QLatin1String("runtime folder renamed")) {
             QVERIFY(QDir().rename(platform::Paths::runtimeRoot(), platform::Paths::runtimeRoot() + QStringLiteral(".old")));
+        } else if (change == QLatin1String("socket deleted")) {
+            QVERIFY(QFile::remove(platform::SingleInstance::socketPath()));
         } else {
             QVERIFY(QFile::remove(platform::SingleInstance::socketPath()));
+            QVERIFY(QFile::remove(lock));
+            // The app's next look at its root takes the lock again.
+            QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), first->processId(), kStartTimeoutMs);
         }
 
         QProcess* second = launch();
@@ -343,7 +380,7 @@ private slots:
         auto stopApps = qScopeGuard([this] { cleanup(); });
 
         const QString lock = platform::SingleInstance::lockPath();
-        QVERIFY(QDir().mkpath(platform::Paths::runtimeRoot()));
+        QVERIFY(QDir().mkpath(QFileInfo(lock).path()));
         const QString bystander = root.path() + QStringLiteral("/bystander.txt");
         QVERIFY(writeFile(bystander, "not the app's\n"));
         const QString missing = root.path() + QStringLiteral("/missing");
@@ -366,7 +403,7 @@ private slots:
             // The lock file of a live app on another root, as a copied root would carry it.
             QProcess* elsewhere = launch(other.path());
             QVERIFY(elsewhere);
-            const QString otherLock = other.path() + QStringLiteral("/run/app.lock");
+            const QString otherLock = other.path() + QStringLiteral("/data/app.lock");
             QTRY_VERIFY_WITH_TIMEOUT(readFile(otherLock).startsWith(QByteArray::number(elsewhere->processId())),
                                      kStartTimeoutMs);
             QVERIFY(writeFile(lock, readFile(otherLock)));
@@ -389,6 +426,202 @@ private slots:
         QCOMPARE(second->exitCode(), 0);
         QByteArray firstLog;
         QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(kRaisedLine), 5000);
+    }
+
+    // The root renamed or deleted under a running app: a launch on the old path makes a new root and runs
+    // there, while the first app writes nothing more by that path (not even what it saves when it quits)
+    // and quits with one line. The first app's end leaves the new one reachable.
+    void aRootMovedAwayLeavesItsAppWritingNothingThere_data()
+    {
+        QTest::addColumn<QString>("move");
+        QTest::addColumn<bool>("stoppedMeanwhile");
+        QTest::newRow("renamed") << QStringLiteral("renamed") << false;
+        QTest::newRow("deleted") << QStringLiteral("deleted") << false;
+        // It sees the move only once the new app runs there, with its timers due at once.
+        QTest::newRow("renamed while the app is stopped") << QStringLiteral("renamed") << true;
+    }
+    void aRootMovedAwayLeavesItsAppWritingNothingThere()
+    {
+        QFETCH(QString, move);
+        QFETCH(bool, stoppedMeanwhile);
+        TestRoot root;
+        const QString moved = root.path() + QStringLiteral(".old");
+        // Its VPN processes keep the root's path in their environment wherever the folder went.
+        VpnProcessGuard vpnProcesses(root.path());
+        const auto removeMoved = qScopeGuard([&moved] { QDir(moved).removeRecursively(); });
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+        writeDeployment(root);
+
+        QProcess* first = nullptr;
+        launchFirst(&first);
+        QVERIFY(first);
+        if (stoppedMeanwhile) {
+            QVERIFY(sendSignal(first, SIGSTOP));
+            QTRY_VERIFY_WITH_TIMEOUT(isStopped(first->processId()), kStartTimeoutMs);
+        }
+        if (move == QLatin1String("renamed"))
+            QVERIFY(QDir().rename(root.path(), moved));
+        else
+            // Its VPN service may be adding a file meanwhile.
+            QTRY_VERIFY_WITH_TIMEOUT(QDir(root.path()).removeRecursively(), kStartTimeoutMs);
+        QVERIFY(QDir().mkpath(root.path()));
+        writeDeployment(root);
+
+        QProcess* second = nullptr;
+        if (stoppedMeanwhile) {
+            launchFirst(&second);
+            QVERIFY(second);
+            // Its VPN service has saved the profile: nothing of the new root's is still on its way.
+            QTRY_VERIFY_WITH_TIMEOUT(TunnelTestSupport::storedAppProfile(), kStartTimeoutMs);
+            QVERIFY(sendSignal(second, SIGSTOP));
+            QTRY_VERIFY_WITH_TIMEOUT(isStopped(second->processId()), kStartTimeoutMs);
+        }
+        const auto before = snapshot();
+        QVERIFY(sendSignal(first, SIGCONT) || !stoppedMeanwhile);
+        QVERIFY2(finishes(first), "the first app went on with its root moved away");
+        QCOMPARE(first->exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first->exitCode(), 1);
+        const QByteArray errors = first->readAllStandardError();
+        QVERIFY2(errors.count("BraskVPN: ") == 1 && errors.contains("moved or deleted"), errors.constData());
+        const QStringList changed = changedFiles(before, snapshot());
+        QVERIFY2(changed.isEmpty(), qPrintable(changed.join(QLatin1Char('\n'))));
+
+        if (!stoppedMeanwhile) {
+            launchFirst(&second);
+            QVERIFY(second);
+        } else {
+            QVERIFY(sendSignal(second, SIGCONT));
+        }
+        QProcess* third = launch();
+        QVERIFY(third);
+        QVERIFY(finishes(third));
+        QCOMPARE(third->exitCode(), 0);
+        QByteArray secondLog;
+        QTRY_VERIFY_WITH_TIMEOUT((secondLog += second->readAllStandardError()).contains(kRaisedLine), 5000);
+    }
+
+    // Two data roots with one runtime folder (XDG_RUNTIME_DIR): each gets an app of its own, and a
+    // launch on either is handed to the app of its own root.
+    void rootsSharingARuntimeFolderEachGetTheirOwnApp()
+    {
+        TestRoot runtime;
+        QVERIFY(::chmod(QFile::encodeName(runtime.path()).constData(), 0700) == 0);
+        TestRoot rootA;
+        TestRoot rootB;
+        // An empty BRASKVPN_ROOT counts as unset, and marks the VPN processes as this test's.
+        VpnProcessGuard vpnProcesses(QString{});
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+        const auto environmentOf = [&runtime](TestRoot& root) {
+            writeDeployment(root);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("BRASKVPN_ROOT"), QString());
+            environment.insert(QStringLiteral("XDG_DATA_HOME"), root.path() + QStringLiteral("/share"));
+            environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.path() + QStringLiteral("/xdg-config"));
+            environment.insert(QStringLiteral("BRASKVPN_DEPLOYMENT"), root.path() + QStringLiteral("/config/deployment.json"));
+            environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+            return environment;
+        };
+        // An app made its models on the root: its first launch's credit grant is there.
+        const auto launchedOn = [](const TestRoot& root) {
+            return QFileInfo::exists(root.path() + QStringLiteral("/share/BraskVPN/Keychain/com%2Eveltrano%2EBraskVPN%2Etime/"
+                                                                  "braskvpn%2Ehas_launched"));
+        };
+        QProcess* appA = launchWith(environmentOf(rootA));
+        QVERIFY(appA);
+        QTRY_VERIFY_WITH_TIMEOUT(launchedOn(rootA), kStartTimeoutMs);
+        QProcess* appB = launchWith(environmentOf(rootB));
+        QVERIFY(appB);
+        QTRY_VERIFY_WITH_TIMEOUT(launchedOn(rootB) || appB->state() != QProcess::Running, kStartTimeoutMs);
+        QVERIFY2(appB->state() == QProcess::Running, "the launch on the second root did not become its app");
+
+        QProcess* again = launchWith(environmentOf(rootB));
+        QVERIFY(again);
+        QVERIFY(finishes(again));
+        QCOMPARE(again->exitCode(), 0);
+        QByteArray logB;
+        QTRY_VERIFY_WITH_TIMEOUT((logB += appB->readAllStandardError()).contains(kRaisedLine), 5000);
+        QVERIFY(!appA->readAllStandardError().contains(kRaisedLine));
+    }
+
+    // Read access to the root, which any user has to a folder open to all (a 0755 root), keeps no launch
+    // out: a process that holds every lock read access gives (as another user when the test runs as root)
+    // leaves the owner's launch to start at once.
+    void readAccessAloneKeepsNoLaunchOut()
+    {
+        TestRoot root;
+        writeDeployment(root);
+        VpnProcessGuard vpnProcesses(root.path());
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+        QVERIFY(::chmod(QFile::encodeName(root.path()).constData(), 0755) == 0);
+        QVERIFY(QDir().mkpath(platform::Paths::dataRoot()));
+        QVERIFY(::chmod(QFile::encodeName(platform::Paths::dataRoot()).constData(), 0755) == 0);
+
+        // The blocker locks what it can open for reading and holds it until the pipe closes.
+        int ready[2];
+        int release[2];
+        QVERIFY(::pipe2(ready, O_CLOEXEC) == 0 && ::pipe2(release, O_CLOEXEC) == 0);
+        const QList<QByteArray> folders{QFile::encodeName(root.path()), QFile::encodeName(platform::Paths::dataRoot())};
+        const pid_t blocker = ::fork();
+        if (blocker == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+                                     ::setresuid(65534, 65534, 65534) != 0))
+                ::_exit(100);
+            char held = 0;
+            for (const QByteArray& folder : folders) {
+                const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY);
+                held += char(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0);
+            }
+            [[maybe_unused]] const ssize_t told = ::write(ready[1], &held, 1);
+            char end;
+            [[maybe_unused]] const ssize_t ended = ::read(release[0], &end, 1);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        const auto endBlocker = qScopeGuard([&] {
+            ::close(release[1]);
+            if (blocker > 0)
+                ::waitpid(blocker, nullptr, 0);
+        });
+        QVERIFY(blocker > 0);
+        char held = 0;
+        QVERIFY(::read(ready[0], &held, 1) == 1);
+        ::close(ready[0]);
+        QCOMPARE(int(held), int(folders.size()));
+
+        QProcess* owner = nullptr;
+        launchFirst(&owner);
+        QVERIFY(owner);
+    }
+
+    // A data root that belongs to another user is refused with one line that names it; nothing is
+    // started there.
+    void anotherUsersRootIsRefused()
+    {
+        TestRoot root;
+        writeDeployment(root);
+        VpnProcessGuard vpnProcesses(root.path());
+        // As root, a folder given to "nobody"; as a plain user, root's /tmp.
+        QString theirs = QStringLiteral("/tmp");
+        if (::geteuid() == 0) {
+            theirs = root.path() + QStringLiteral("/theirs");
+            QVERIFY(QDir().mkpath(theirs));
+            QVERIFY(::chown(QFile::encodeName(theirs).constData(), 65534, 65534) == 0);
+        }
+        QVERIFY(QFile::link(theirs, platform::Paths::dataRoot()));
+
+        QProcess* refused = launch();
+        QVERIFY(refused);
+        QVERIFY(finishes(refused));
+        QCOMPARE(refused->exitCode(), 1);
+        const QByteArray errors = refused->readAllStandardError();
+        QVERIFY2(errors.count("BraskVPN: ") == 1 && errors.contains("belongs to another user") &&
+                     errors.contains(QFile::encodeName(platform::Paths::dataRoot())),
+                 errors.constData());
+        QVERIFY(QDir(theirs).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty() ||
+                theirs == QLatin1String("/tmp"));
     }
 };
 

@@ -1,6 +1,8 @@
-// ProcessLock on a lock file left with odd modes or owners, taken as a plain user. Root's access ignores
-// mode bits, so when the test runs as root each case runs in a child process that has dropped to an
-// unprivileged uid first; the folder is that user's, as a user's runtime folder is.
+// ProcessLock on a lock file or folder left with odd modes or owners, taken as a plain user. Root's access
+// ignores mode bits, so when the test runs as root each case runs in a child process that has dropped to
+// an unprivileged uid first; the folder is that user's, as a user's runtime folder is. The whole test runs
+// under an NFS client's locking rules (an exclusive lock needs a descriptor opened for writing).
+#include "NfsLockRules.h"
 #include "platform/ProcessLock.h"
 
 #include <QTemporaryDir>
@@ -67,6 +69,48 @@ class TestProcessLock : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { QVERIFY2(NfsLockRules::active(), "the NFS locking rules are not preloaded"); }
+
+    // Only the owner takes a lock: in a folder of another user's, or one open to others, anyone could take
+    // it first or put a file of their own there. Refused with the folder named, and nothing made there.
+    void aLockFolderNotTheUsersOwn_data()
+    {
+        QTest::addColumn<bool>("ownedByAnother");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another user's folder") << true << 01777 << QStringLiteral("belongs to another user");
+        QTest::newRow("own folder, open to others") << false << 0755 << QStringLiteral("open to other users");
+        QTest::newRow("own folder, writable by the group") << false << 0770 << QStringLiteral("open to other users");
+    }
+    void aLockFolderNotTheUsersOwn()
+    {
+        QFETCH(bool, ownedByAnother);
+        QFETCH(int, mode);
+        QFETCH(QString, reason);
+        const bool root = ::geteuid() == 0;
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // As a plain user, a folder of root's that anyone may write in stands for another user's.
+        const QString folder = !root && ownedByAnother ? QStringLiteral("/tmp") : dir.path() + QStringLiteral("/run");
+        if (folder != QLatin1String("/tmp")) {
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(::chmod(QFile::encodeName(folder).constData(), mode_t(mode)) == 0);
+            if (root) {
+                QVERIFY(::chown(QFile::encodeName(dir.path()).constData(), kPlainUser, kPlainUser) == 0);
+                if (!ownedByAnother)
+                    QVERIFY(::chown(QFile::encodeName(folder).constData(), kPlainUser, kPlainUser) == 0);
+            }
+        }
+        const QString path = folder + QStringLiteral("/braskvpn-%1.lock").arg(::getpid());
+        const auto removeLock = qScopeGuard([&path] { QFile::remove(path); });
+
+        const Outcome outcome = tryLockAsPlainUser(path);
+        QVERIFY(outcome.result >= 0);
+        QCOMPARE(outcome.result, int(platform::ProcessLock::Result::Failed));
+        QVERIFY2(outcome.error.contains(folder) && outcome.error.contains(reason), qPrintable(outcome.error));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
     // A lock file of the user's own is repaired whatever its mode; another user's is refused, with the
     // file named and what to do, and left as it is.
     void aLockFileOfOddModeOrOwner_data()
@@ -130,5 +174,12 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestProcessLock)
+int main(int argc, char** argv)
+{
+    NfsLockRules::reexecUnderRules(argv);
+    QCoreApplication app(argc, argv);
+    TestProcessLock test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_process_lock.moc"

@@ -1,3 +1,4 @@
+#include "NfsLockRules.h"
 #include "TestRoot.h"
 #include "models/DNSProvider.h"
 #include "platform/AppGroupContainer.h"
@@ -39,6 +40,8 @@ public:
     {
         m_process.setProgram(peerProgram());
         m_process.setArguments(arguments);
+        // As the tunnel would on a home folder on NFS: its locks need descriptors opened for writing.
+        m_process.setProcessEnvironment(NfsLockRules::applied());
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start();
     }

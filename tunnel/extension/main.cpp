@@ -11,6 +11,7 @@
 #include "PacketTunnelProvider.h"
 #include "TunnelLog.h"
 
+#include "platform/DataRootGuard.h"
 #include "platform/SignalDefaults.h"
 #include "platform/SignalNotifier.h"
 
@@ -35,6 +36,7 @@ int main(int argc, char** argv) {
     const QString parent = argumentAfter(arguments, QStringLiteral("--parent-pid"));
     if (!parent.isEmpty() && ::getppid() != parent.toLongLong())
         return 1;
+    platform::DataRootGuard::holdCurrent();
 
     platform::SignalNotifier handled({SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2});
     if (!handled.isValid())

@@ -1,4 +1,5 @@
 // braskvpn-vpnd: the per-user VPN service. Started on demand by the app, detached; see VPNService.
+#include "platform/DataRootGuard.h"
 #include "platform/LogText.h"
 #include "platform/SignalDefaults.h"
 #include "platform/SignalNotifier.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     platform::SignalDefaults::takeAsCommands({SIGTERM});
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
+    platform::DataRootGuard::holdCurrent();
     platform::vpn::VPNService service;
     // Being told to go (scripts/run's cleanup, a logout) stops the tunnels the way a stop request does,
     // so each leaves behind that it stopped and when.

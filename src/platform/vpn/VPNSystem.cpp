@@ -1,6 +1,7 @@
 #include "platform/vpn/VPNSystem.h"
 
 #include "platform/BundleInfo.h"
+#include "platform/DataRootGuard.h"
 #include "platform/DetachedProcess.h"
 #include "platform/Paths.h"
 #include "platform/SocketFolder.h"
@@ -219,6 +220,9 @@ void VPNSystem::Impl::failAll() {
 }
 
 bool VPNSystem::Impl::launchService() {
+    // A service started now would work on whatever folder the root's path names since it was moved.
+    if (!DataRootGuard::intact())
+        return false;
     const QString program = findHelperExecutable(QStringLiteral("braskvpn-vpnd"), "BRASKVPN_VPND");
     // The log exists owner-only before the child opens it by name (which would create it world-readable).
     if (program.isEmpty() || !Paths::ensurePrivateDir(Paths::runtimeRoot()) ||

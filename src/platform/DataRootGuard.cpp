@@ -1,0 +1,80 @@
+#include "platform/DataRootGuard.h"
+
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QList>
+#include <algorithm>
+#include <atomic>
+#include <sys/stat.h>
+
+namespace platform::DataRootGuard {
+
+namespace {
+struct Held {
+    QString path;
+    ProcessLock::FileId id;
+};
+// Filled on start-up, before any other thread writes; only read after that, from any thread.
+QList<Held> g_roots;
+std::atomic<bool> g_held{false};
+std::atomic<bool> g_lost{false};
+
+QString cleaned(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+
+bool isHeld(const QString& path)
+{
+    return std::any_of(g_roots.cbegin(), g_roots.cend(), [&path](const Held& root) { return root.path == path; });
+}
+} // namespace
+
+void hold(const QString& folder, ProcessLock::FileId id)
+{
+    const QString path = cleaned(folder);
+    if (isHeld(path))
+        return;
+    g_roots.append({path, id});
+    g_held.store(true, std::memory_order_release);
+}
+
+void holdCurrent()
+{
+    for (const QString& root : {qEnvironmentVariable("BRASKVPN_ROOT"), Paths::dataRoot()}) {
+        struct stat info {};
+        if (!root.isEmpty() && ::stat(QFile::encodeName(root).constData(), &info) == 0)
+            hold(root, {info.st_dev, info.st_ino});
+    }
+}
+
+bool intact()
+{
+    if (!g_held.load(std::memory_order_acquire))
+        return true;
+    if (g_lost)
+        return false;
+    for (const Held& root : std::as_const(g_roots)) {
+        struct stat info {};
+        if (::stat(QFile::encodeName(root.path).constData(), &info) != 0 ||
+            !(ProcessLock::FileId{info.st_dev, info.st_ino} == root.id)) {
+            g_lost = true;
+            return false;
+        }
+    }
+    return true;
+}
+
+void giveUp() { g_lost = true; }
+
+bool allowsWrite(const QString& path)
+{
+    if (!g_held.load(std::memory_order_acquire))
+        return true;
+    const QString target = cleaned(path);
+    const bool underRoot = std::any_of(g_roots.cbegin(), g_roots.cend(), [&target](const Held& root) {
+        return target == root.path || target.startsWith(root.path + QLatin1Char('/'));
+    });
+    return !underRoot || intact();
+}
+
+} // namespace platform::DataRootGuard
