@@ -21,7 +21,19 @@ QList<Held> g_roots;
 std::atomic<bool> g_held{false};
 std::atomic<bool> g_lost{false};
 
+// The held folders, one "<device> <inode> <path>" line each, for the processes started from here.
+constexpr char kInheritedVariable[] = "BRASKVPN_HELD_ROOTS";
+
 QString cleaned(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
+
+void passOnToChildren()
+{
+    QByteArray lines;
+    for (const Held& root : std::as_const(g_roots))
+        lines += QByteArray::number(quint64(root.id.device)) + ' ' + QByteArray::number(quint64(root.id.inode)) +
+                 ' ' + QFile::encodeName(root.path) + '\n';
+    qputenv(kInheritedVariable, lines);
+}
 
 bool isHeld(const QString& path)
 {
@@ -36,6 +48,22 @@ void hold(const QString& folder, ProcessLock::FileId id)
         return;
     g_roots.append({path, id});
     g_held.store(true, std::memory_order_release);
+    passOnToChildren();
+}
+
+void holdInherited()
+{
+    for (const QByteArray& line : qgetenv(kInheritedVariable).split('\n')) {
+        const QList<QByteArray> fields = line.split(' ');
+        if (fields.size() < 3)
+            continue;
+        bool deviceOk = false;
+        bool inodeOk = false;
+        const ProcessLock::FileId id{dev_t(fields[0].toULongLong(&deviceOk)), ino_t(fields[1].toULongLong(&inodeOk))};
+        if (deviceOk && inodeOk)
+            hold(QFile::decodeName(line.mid(fields[0].size() + fields[1].size() + 2)), id);
+    }
+    holdCurrent();
 }
 
 void holdCurrent()

@@ -14,9 +14,13 @@ namespace platform {
 namespace DataRootGuard {
 // Holds `folder` as the folder `id` names. Called on start-up, before any other thread writes.
 void hold(const QString& folder, ProcessLock::FileId id);
-// Holds the root folders not held yet as their paths name them now. The app's helper processes (the VPN
-// service, the tunnel) start on the app's roots, so they too write nothing more there once moved.
+// Holds the root folders not held yet as their paths name them now.
 void holdCurrent();
+// For the app's helper processes (the VPN service, the tunnel): holds the folders the process that
+// started them holds, which every process started from here inherits. A root moved while a helper was
+// starting is then seen as moved, never taken for the folder that took its path. Without that
+// inheritance (started by hand), as holdCurrent().
+void holdInherited();
 // False once a held root's path no longer names its folder (and for good after that). True when none
 // is held (tests).
 bool intact();

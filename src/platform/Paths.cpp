@@ -2,8 +2,10 @@
 
 #include "platform/DataRootGuard.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
 #include <cerrno>
@@ -35,6 +37,20 @@ QString configRoot()
 {
     const QString root = overrideRoot();
     return root.isEmpty() ? xdg("XDG_CONFIG_HOME", QStringLiteral("/.config")) : root + QStringLiteral("/config");
+}
+
+bool runtimeRootIsShared()
+{
+    return overrideRoot().isEmpty() && !qEnvironmentVariable("XDG_RUNTIME_DIR").isEmpty();
+}
+
+QString dataRootKey()
+{
+    QString root = QFileInfo(dataRoot()).canonicalFilePath();
+    if (root.isEmpty())
+        root = QDir::cleanPath(QDir(dataRoot()).absolutePath());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(root), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString runtimeRoot()

@@ -14,6 +14,12 @@ QString dataRoot();
 QString configRoot();
 // Transient state: sockets, pid files, logs of helper processes.
 QString runtimeRoot();
+// True when the runtime root is XDG_RUNTIME_DIR's, which every data root of the user shares: what a
+// process keeps there for one root carries that root's key.
+bool runtimeRootIsShared();
+// A short, stable name of the data root, made from the folder's own path, so every path that leads to
+// one root gives one key. Asked once the root exists.
+QString dataRootKey();
 // Creates a directory and any missing parent owner-only (0700, whatever the umask). A folder at or under
 // the data or runtime root that is ours but open to others is closed (0700); folders above the roots are
 // left as they are. Returns false when the directory cannot be made, with the system's reason in `reason`.

@@ -7,7 +7,6 @@
 #include "platform/SocketFolder.h"
 #include "platform/vpn/ServiceLink.h"
 
-#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
@@ -77,12 +76,7 @@ QString SingleInstance::lockPath()
 
 QString SingleInstance::socketPath()
 {
-    // By the folder's own path, so every path that leads to one root names one socket.
-    QString root = QFileInfo(Paths::dataRoot()).canonicalFilePath();
-    if (root.isEmpty())
-        root = QDir::cleanPath(QDir(Paths::dataRoot()).absolutePath());
-    const QByteArray key = QCryptographicHash::hash(QFile::encodeName(root), QCryptographicHash::Sha256).toHex().left(16);
-    return Paths::runtimeRoot() + QStringLiteral("/app-%1.sock").arg(QString::fromLatin1(key));
+    return Paths::runtimeRoot() + QStringLiteral("/app-%1.sock").arg(Paths::dataRootKey());
 }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)

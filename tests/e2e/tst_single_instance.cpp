@@ -541,6 +541,14 @@ private slots:
         QByteArray logB;
         QTRY_VERIFY_WITH_TIMEOUT((logB += appB->readAllStandardError()).contains(kRaisedLine), 5000);
         QVERIFY(!appA->readAllStandardError().contains(kRaisedLine));
+
+        // Each app saved its VPN profile through a VPN service of its own root, into that root.
+        const auto profileSavedIn = [](const TestRoot& root) {
+            return QFileInfo::exists(root.path() + QStringLiteral("/share/BraskVPN/VPN/profiles.json"));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(profileSavedIn(rootA), kStartTimeoutMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(profileSavedIn(rootB), "the second root's profile went to another root's VPN service",
+                                  kStartTimeoutMs);
     }
 
     // Read access to the root, which any user has to a folder open to all (a 0755 root), keeps no launch

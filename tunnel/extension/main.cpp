@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     const QString parent = argumentAfter(arguments, QStringLiteral("--parent-pid"));
     if (!parent.isEmpty() && ::getppid() != parent.toLongLong())
         return 1;
-    platform::DataRootGuard::holdCurrent();
+    platform::DataRootGuard::holdInherited();
 
     platform::SignalNotifier handled({SIGTERM, SIGINT, SIGHUP, SIGUSR1, SIGUSR2});
     if (!handled.isValid())

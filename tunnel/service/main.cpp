@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     platform::SignalDefaults::takeAsCommands({SIGTERM});
     std::signal(SIGPIPE, SIG_IGN);
     QCoreApplication app(argc, argv);
-    platform::DataRootGuard::holdCurrent();
+    platform::DataRootGuard::holdInherited();
     platform::vpn::VPNService service;
     // Being told to go (scripts/run's cleanup, a logout) stops the tunnels the way a stop request does,
     // so each leaves behind that it stopped and when.

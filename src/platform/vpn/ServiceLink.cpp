@@ -8,17 +8,28 @@
 
 namespace platform::vpn::ServiceLink {
 
+namespace {
+QString fileName(const QString& suffix) {
+    const QString base = Paths::runtimeRootIsShared() ? QStringLiteral("vpnd-") + Paths::dataRootKey()
+                                                      : QStringLiteral("vpnd");
+    return base + suffix;
+}
+} // namespace
+
+QString socketName() {
+    return fileName(QStringLiteral(".sock"));
+}
 QString socketPath() {
-    return Paths::runtimeRoot() + QLatin1Char('/') + kSocketName;
+    return Paths::runtimeRoot() + QLatin1Char('/') + socketName();
 }
 QString lockPath() {
-    return Paths::runtimeRoot() + QStringLiteral("/vpnd.lock");
+    return Paths::runtimeRoot() + QLatin1Char('/') + fileName(QStringLiteral(".lock"));
 }
 QString pidPath() {
-    return Paths::runtimeRoot() + QStringLiteral("/vpnd.pid");
+    return Paths::runtimeRoot() + QLatin1Char('/') + fileName(QStringLiteral(".pid"));
 }
 QString logPath() {
-    return Paths::runtimeRoot() + QStringLiteral("/logs/vpnd.log");
+    return Paths::runtimeRoot() + QStringLiteral("/logs/") + fileName(QStringLiteral(".log"));
 }
 
 QByteArray frame(const QJsonObject& message) {

@@ -16,8 +16,10 @@ namespace platform::vpn::ServiceLink {
 // the store's limit leaves room for that, and a sender never writes a longer line (fits()).
 constexpr qsizetype kMaxMessageBytes = 4 * ProfileStore::kMaxStoreBytes;
 
-// The service's socket, in the runtime root (reached through platform::SocketFolder).
-inline const QString kSocketName = QStringLiteral("vpnd.sock");
+// The service's files in the runtime root; the socket is reached through platform::SocketFolder. One
+// service serves one data root (its profile store is there), so in a runtime root that several data roots
+// share they carry the root's key.
+QString socketName();
 QString socketPath();
 QString lockPath();
 QString pidPath();

@@ -101,7 +101,7 @@ bool VPNService::start(QString* error) {
         return false;
     writeFileAtomically(ServiceLink::pidPath(), QByteArray::number(qint64(::getpid())));
     m_server = new LocalSocketServer(this);
-    if (!m_server->listenIn(Paths::runtimeRoot(), ServiceLink::kSocketName, error))
+    if (!m_server->listenIn(Paths::runtimeRoot(), ServiceLink::socketName(), error))
         return false;
     connect(m_server, &QLocalServer::newConnection, this, &VPNService::onNewConnection);
     log(QStringLiteral("listening"));

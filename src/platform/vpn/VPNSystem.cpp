@@ -140,7 +140,7 @@ void VPNSystem::Impl::connectNow() {
         return;
     // Through the folder's descriptor when the runtime root is too deep for a socket address. A local
     // connect completes at once or fails at once (nothing listens yet, or its queue is full).
-    const int connected = SocketFolder(Paths::runtimeRoot()).connect(ServiceLink::kSocketName);
+    const int connected = SocketFolder(Paths::runtimeRoot()).connect(ServiceLink::socketName());
     if (connected < 0) {
         retryOrGiveUp();
         return;
