@@ -82,6 +82,8 @@ DragHandler {
         MouseArea {
             anchors.fill: parent
             z: -1
+            // Not a control: nothing for a screen reader to name or press.
+            Accessible.ignored: true
         }
     }
     onFlickableChanged: if (flickable) pressCatcher.createObject(flickable.contentItem)
