@@ -8,8 +8,7 @@
 #include "platform/vpn/ServiceLink.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLocalSocket>
 #include <QThread>
 #include <QTimer>
@@ -74,9 +73,14 @@ QString SingleInstance::lockPath()
     return Paths::dataRoot() + QStringLiteral("/app.lock");
 }
 
+QString SingleInstance::socketName()
+{
+    return QStringLiteral("app-%1.sock").arg(Paths::dataRootKey());
+}
+
 QString SingleInstance::socketPath()
 {
-    return Paths::runtimeRoot() + QStringLiteral("/app-%1.sock").arg(Paths::dataRootKey());
+    return Paths::runtimeRoot() + QLatin1Char('/') + socketName();
 }
 
 SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
@@ -91,7 +95,7 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
             return Role::Failed;
     }
     m_lock = std::make_unique<ProcessLock>();
-    const QString socketName = QFileInfo(socketPath()).fileName();
+    const QString socketName = SingleInstance::socketName();
 
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
@@ -175,7 +179,7 @@ bool SingleInstance::holdsLockFile()
 bool SingleInstance::listen(QString* error)
 {
     m_server = new LocalSocketServer(this);
-    if (!m_server->listenIn(Paths::runtimeRoot(), QFileInfo(socketPath()).fileName(), error))
+    if (!m_server->listenIn(Paths::runtimeRoot(), socketName(), error))
         return false;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     return true;

@@ -42,6 +42,8 @@ public:
 
     static QString lockPath();
     // Named after the data root, so apps of different roots never share one in a shared runtime folder.
+    // Named after the data root: roots that share a runtime folder never reach each other's app.
+    static QString socketName();
     static QString socketPath();
 
 signals:
