@@ -130,7 +130,8 @@ private slots:
         // The next launch takes the root, loads that credit, and answers the launch after it.
         QProcess* next = launchAndWaitForStart();
         QVERIFY(next);
-        QCOMPARE(storedCredit(TimeManager::kRemainingTimeKey).value_or(-1), TimeManager::kFirstLaunchGrant);
+        // The running app saves the credit by replacing its item (removed, then written): read it between.
+        QTRY_COMPARE(storedCredit(TimeManager::kRemainingTimeKey).value_or(-1), TimeManager::kFirstLaunchGrant);
         QProcess* after = launch();
         QVERIFY(after);
         QVERIFY(after->waitForFinished(kStartTimeoutMs));
