@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace platform::Paths {
@@ -46,11 +47,22 @@ bool runtimeRootIsShared()
 
 QString dataRootKey()
 {
-    QString root = QFileInfo(dataRoot()).canonicalFilePath();
-    if (root.isEmpty())
-        root = QDir::cleanPath(QDir(dataRoot()).absolutePath());
-    return QString::fromLatin1(
-        QCryptographicHash::hash(QFile::encodeName(root), QCryptographicHash::Sha256).toHex().left(16));
+    // The folder's identity, not its path's text: every path to one folder (a bind mount, a link) gives
+    // one key, and a new folder made where a moved or deleted one was gives another. The birth time tells
+    // a reused inode number apart where the filesystem keeps one.
+    struct statx info {};
+    const QByteArray root = QFile::encodeName(dataRoot());
+    QByteArray identity;
+    if (::statx(AT_FDCWD, root.constData(), 0, STATX_INO | STATX_BTIME, &info) == 0) {
+        identity = QByteArray::number(quint64(makedev(info.stx_dev_major, info.stx_dev_minor))) + ':' +
+                   QByteArray::number(quint64(info.stx_ino));
+        if (info.stx_mask & STATX_BTIME)
+            identity += ':' + QByteArray::number(qint64(info.stx_btime.tv_sec)) + '.' +
+                        QByteArray::number(info.stx_btime.tv_nsec);
+    } else {
+        identity = QFile::encodeName(QDir::cleanPath(QDir(dataRoot()).absolutePath()));
+    }
+    return QString::fromLatin1(QCryptographicHash::hash(identity, QCryptographicHash::Sha256).toHex().left(16));
 }
 
 QString runtimeRoot()

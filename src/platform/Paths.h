@@ -17,8 +17,9 @@ QString runtimeRoot();
 // True when the runtime root is XDG_RUNTIME_DIR's, which every data root of the user shares: what a
 // process keeps there for one root carries that root's key.
 bool runtimeRootIsShared();
-// A short, stable name of the data root, made from the folder's own path, so every path that leads to
-// one root gives one key. Asked once the root exists.
+// A short, stable name of the data root, made from the folder's identity (device, inode, birth time), so
+// every path that leads to one root gives one key and a new folder on an old path another. Asked once the
+// root exists.
 QString dataRootKey();
 // Creates a directory and any missing parent owner-only (0700, whatever the umask). A folder at or under
 // the data or runtime root that is ours but open to others is closed (0700); folders above the roots are
