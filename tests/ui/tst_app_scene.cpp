@@ -76,9 +76,10 @@ private slots:
                              {{QStringLiteral("web_server_host"), server.hostAndPort()},
                               {QStringLiteral("extra_ca_file"), VersionServer::fixture(QStringLiteral("test-ca.pem"))}});
         BraskVPNApp scene;
-        AdMenuViewModel* ads = adFlowFirst ? scene.adMenuViewModel() : nullptr;
+        if (adFlowFirst)
+            scene.adMenuViewModel();
         UpdateChecker* checker = scene.updateChecker();
-        ads = scene.adMenuViewModel();
+        AdMenuViewModel* ads = scene.adMenuViewModel();
         QVERIFY(!ads->updateGateShown());
 
         QCoro::waitFor(checker->checkForUpdate());
