@@ -4,9 +4,9 @@ import BraskVPN
 // What the app's window shows, back to front: the home screen, the update gate over it while an update
 // is required, and the layer the ad service shows its ads on. A window smaller than the phone layout
 // needs (a small or scaled screen) draws the home screen scaled down as a whole rather than clipped or
-// overlapping, but never so far that a text falls below 9 px: the covers scroll where they do not fit,
-// so they scale only to the width, the update gate fits the window's minimum size unscaled, and the home
-// screen stops at the scale of its smallest text, below which its server list gives up height.
+// overlapping, but never so far that a text falls below 9 px: the covers and the update gate scroll where
+// they do not fit, so they scale only to the width, and the home screen stops at the scale of its smallest
+// text, below which its server list gives up height.
 Item {
     id: root
 
@@ -42,8 +42,6 @@ Item {
     readonly property real contentScale: Math.min(widthScale, Math.max(homeScaleFloor,
                                                                        height / layoutMinimum.height))
     readonly property real coverScale: widthScale
-    // The gate does not scroll: it fits from the window's minimum size on.
-    readonly property real gateScale: Math.min(widthScale, shortWindowScale)
 
     // Lays out what it holds at the window's size divided by `drawScale` and draws it scaled into the window.
     component ScaledLayer: Item {
@@ -77,7 +75,7 @@ Item {
 
     // The update gate fades in over 0.5 s above everything and, once shown, blocks the app.
     ScaledLayer {
-        drawScale: root.gateScale
+        drawScale: root.coverScale
 
         Loader {
             id: updateOverlay

@@ -121,11 +121,12 @@ QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<Ser
             co_await platform::Clock::current().sleep(kConnectPause);
             if (!self)
                 co_return;
-            // The connect runs on its own; the run does not wait for the tunnel.
+            // The connect runs on its own; the run does not wait for the tunnel. Under the update gate
+            // nothing could stop it, so the credit stays unspent instead.
             QMetaObject::invokeMethod(
                 this,
-                [home] {
-                    if (home)
+                [this, home] {
+                    if (home && !m_updateGateShown)
                         home->connect();
                 },
                 Qt::QueuedConnection);

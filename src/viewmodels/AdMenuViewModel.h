@@ -17,7 +17,7 @@ class TimeManager;
 // Runs one ad package: checks the daily limit, plays the package's rewarded ads one after the other,
 // records each rewarded ad in the daily counter, turns the completed ads into connection-time credit
 // (capped at 24 hours), publishes progress and outcome for the earn-time screen, and after a rewarded
-// run connects the selected server through the home view model.
+// run connects the selected server through the home view model, unless the update gate is up.
 class AdMenuViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -50,6 +50,11 @@ public:
     const std::optional<QString>& errorMessage() const { return m_errorMessage; }
     bool isPreloading() const { return m_isPreloading; }
     QVariantList tiers() const;
+
+    // Whether the update gate is up. It blocks every control, so a run ends without its connect: nothing
+    // could stop that connection or the credit it spends.
+    void setUpdateGateShown(bool shown) { m_updateGateShown = shown; }
+    bool updateGateShown() const { return m_updateGateShown; }
 
     // Back to the idle values; the selected tier stays.
     Q_INVOKABLE void reset();
@@ -109,6 +114,7 @@ private:
     std::optional<QString> m_errorMessage;
     bool m_isPreloading = false;
     bool m_runInProgress = false; // from the start of a run to its end, whatever reset() does meanwhile
+    bool m_updateGateShown = false;
 
     AdManager& m_adManager;
     TimeManager& m_timeManager;

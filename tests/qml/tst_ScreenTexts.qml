@@ -293,13 +293,58 @@ TestCase {
         verify(problems.length === 0, problems.join("; "));
     }
 
-    // The update gate shows no translated text: each window size.
+    // Where `item` is drawn in `window` once the flickable holding it (if any) is scrolled to show it.
+    function drawnInView(item, rect, window) {
+        let flickable = null;
+        for (let it = item.parent; it && !flickable; it = it.parent)
+            flickable = it.contentItem !== undefined && it.contentY !== undefined ? it : null;
+        if (flickable) {
+            const inContent = item.mapToItem(flickable.contentItem, rect.x, rect.y, rect.width, rect.height);
+            flickable.contentY = Math.max(0, Math.min(flickable.contentHeight - flickable.height,
+                                                      inContent.y - (flickable.height - inContent.height) / 2));
+        }
+        return item.mapToItem(window, rect.x, rect.y, rect.width, rect.height);
+    }
+
+    // What of the gate is not drawn whole inside the window, even where it scrolls: every line of each
+    // text as wrapped, and the download button.
+    function offScreenParts(screen, window) {
+        const parts = [{ name: "the download button", item: screen.downloadButton,
+                         rect: Qt.rect(0, 0, screen.downloadButton.width, screen.downloadButton.height) }];
+        const walk = (item) => {
+            if (!item.visible)
+                return;
+            if (isText(item) && item.text !== "") {
+                const ink = inkOf(item, item);
+                parts.push({ name: JSON.stringify(item.text), item: item,
+                             rect: Qt.rect(ink.x, ink.y, item.contentWidth, item.contentHeight) });
+            }
+            const children = item.children || [];
+            for (let i = 0; i < children.length; ++i)
+                walk(children[i]);
+        };
+        walk(screen);
+        const problems = [];
+        for (const part of parts) {
+            const drawn = drawnInView(part.item, part.rect, window);
+            if (drawn.x < -0.5 || drawn.y < -0.5 || drawn.x + drawn.width > window.width + 0.5
+                    || drawn.y + drawn.height > window.height + 0.5)
+                problems.push(part.name + " is drawn at " + JSON.stringify(drawn) + " in "
+                              + window.width + "x" + window.height);
+        }
+        return problems;
+    }
+
+    // The update gate shows no translated text, whatever the language; a window from a screen at scale 2
+    // too, which only a scaled-down gate would draw below 9 px.
     function test_updateGateTextsFit_data() {
-        return windowSizes.map(size => ({ tag: size.width + "x" + size.height, size: size }));
+        return sizesAndLanguages().concat(
+            languages().map(language => ({ tag: language + " 390x480", language: language, size: Qt.size(390, 480) })));
     }
     function test_updateGateTextsFit(data) {
-        const screen = screenFor("gate", data.size, "english");
-        const problems = cutTexts(screen);
+        const screen = screenFor("gate", data.size, data.language);
+        const window = windows["gate" + data.size.width + "x" + data.size.height];
+        const problems = cutTexts(screen).concat(offScreenParts(screen, window));
         verify(problems.length === 0, problems.join("; "));
     }
 }

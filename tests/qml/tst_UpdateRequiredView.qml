@@ -14,7 +14,8 @@ TestCase {
     Component {
         id: screenComponent
         Item {
-            anchors.fill: parent
+            width: testCase.width
+            height: testCase.height
             property alias below: belowSpy
             property alias screen: screen
             MouseArea {
@@ -99,6 +100,44 @@ TestCase {
         for (const node of tree)
             verify(node.role !== Accessible.Button || node.object === button, "a second control");
         verify(!tree.some(n => n.object && n.object.columnCount !== undefined), "the rain is exposed");
+    }
+
+    // Too short a window for the gate: it scrolls by wheel and keys, and the focused button is in view. Where
+    // it fits, nothing moves it.
+    function test_scrollsWhereTheWindowIsTooShort_data() {
+        return [
+            { tag: "320x568", width: 320, height: 568, scrolls: true },
+            { tag: "390x844", width: 390, height: 844, scrolls: false },
+        ];
+    }
+    function test_scrollsWhereTheWindowIsTooShort(data) {
+        const root = createTemporaryObject(screenComponent, testCase);
+        root.width = data.width;
+        root.height = data.height;
+        const scroller = root.screen.scroller;
+        const button = root.screen.downloadButton;
+        tryCompare(button, "activeFocus", true);
+        tryCompare(button, "scale", 1);
+        const drawn = button.mapToItem(root, 0, 0, button.width, button.height);
+        verify(drawn.y >= 0 && drawn.y + drawn.height <= root.height,
+               "the focused button is drawn at " + JSON.stringify(drawn));
+        compare(scroller.contentHeight > root.height, data.scrolls);
+
+        const moves = [];
+        const step = (act) => {
+            const before = scroller.contentY;
+            act();
+            tryVerify(() => !scroller.moving);
+            moves.push(Math.sign(scroller.contentY - before));
+        };
+        step(() => keyClick(Qt.Key_PageUp));
+        step(() => keyClick(Qt.Key_Down));
+        step(() => keyClick(Qt.Key_Up));
+        step(() => mouseWheel(root, data.width / 2, 100, 0, -120));
+        step(() => mouseWheel(root, data.width / 2, 100, 0, 120));
+        step(() => keyClick(Qt.Key_PageDown));
+        compare(moves, data.scrolls ? [-1, 1, -1, 1, -1, 1] : [0, 0, 0, 0, 0, 0]);
+        compare(root.below.count, 0);
     }
 
     // The button's glow swings with the pulse: at rest a white shadow at opacity 0.15 and radius 12,

@@ -1,7 +1,9 @@
 #include "BraskVPNApp.h"
 #include "TestRoot.h"
+#include "VersionServer.h"
 #include "VpnProcesses.h"
 
+#include <QCoro/QCoroTask>
 #include <QtTest>
 
 // The scene makes each of its four models on first use, once, and owns them.
@@ -54,6 +56,35 @@ private slots:
             QCOMPARE(n, 1);
         QCOMPARE(home->parent(), &scene);
         QCOMPARE(updates->parent(), &scene);
+    }
+
+    // The ad flow learns that the update gate is up, whichever of the two the scene made first.
+    void theAdFlowFollowsTheUpdateGate_data()
+    {
+        QTest::addColumn<bool>("adFlowFirst");
+        QTest::newRow("ad flow first") << true;
+        QTest::newRow("update check first") << false;
+    }
+    void theAdFlowFollowsTheUpdateGate()
+    {
+        QFETCH(bool, adFlowFirst);
+        TestRoot root;
+        VpnProcessGuard processes(root.path());
+        VersionServer server;
+        server.body = VersionServer::policy(QStringLiteral("99.0"));
+        root.writeDeployment(QStringLiteral("127.0.78.3"), QStringLiteral("127.0.78.4"),
+                             {{QStringLiteral("web_server_host"), server.hostAndPort()},
+                              {QStringLiteral("extra_ca_file"), VersionServer::fixture(QStringLiteral("test-ca.pem"))}});
+        BraskVPNApp scene;
+        if (adFlowFirst)
+            scene.adMenuViewModel();
+        UpdateChecker* checker = scene.updateChecker();
+        AdMenuViewModel* ads = scene.adMenuViewModel();
+        QVERIFY(!ads->updateGateShown());
+
+        QCoro::waitFor(checker->checkForUpdate());
+        QVERIFY(checker->updateRequired());
+        QVERIFY(ads->updateGateShown());
     }
 };
 

@@ -233,16 +233,24 @@ private slots:
         QCOMPARE(timeManager->keychainRead(TimeManager::kSavedAtKey), TimeManager::doubleText(clock->nowSeconds()));
     }
 
+    // The run connects the selected server 1.5 s after its reward, unless the update gate is up by then:
+    // the gate blocks every control, so a connect behind it could not be stopped. The credit stands.
     void connectsAfterARewardedRun_data()
     {
         QTest::addColumn<bool>("withServer");
-        QTest::newRow("server selected") << true;
-        QTest::newRow("no server") << false;
+        QTest::addColumn<QString>("gate"); // "down", "up" from the start, or up "inThePause"
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("server selected") << true << "down" << true;
+        QTest::newRow("no server") << false << "down" << false;
+        QTest::newRow("under the update gate") << true << "up" << false;
+        QTest::newRow("gate up during the pause") << true << "inThePause" << false;
     }
 
     void connectsAfterARewardedRun()
     {
         QFETCH(bool, withServer);
+        QFETCH(QString, gate);
+        QFETCH(bool, connects);
         VPNManager vpn;
         RecordingSubscriptions subscriptions;
         HomeViewModel home(vpn, *timeManager, subscriptions);
@@ -250,14 +258,21 @@ private slots:
         ScriptedViewer viewer({"watch"});
         KeyWindow::setRootPresenter(&viewer);
         AdMenuViewModel model(*adManager, *timeManager);
+        model.setUpdateGateShown(gate == QLatin1String("up"));
+        connect(&model, &AdMenuViewModel::showSuccessChanged, &model, [&] {
+            if (gate == QLatin1String("inThePause"))
+                model.setUpdateGateShown(true);
+        });
+        const double creditBefore = timeManager->remainingTime();
 
         const QDateTime start = clock->now();
         QCoro::waitFor(model.watchRewardedAds(TimeTier::tier1, withServer ? home.selectedServer() : std::nullopt, &home));
         QVERIFY(model.showSuccess());
+        QCOMPARE(timeManager->remainingTime(), creditBefore + 1800);
         QCOMPARE(start.msecsTo(clock->now()), kLoadDelay.count() + (withServer ? 1500 : 0));
         QVERIFY(subscriptions.bestServerCalls.isEmpty()); // the run does not wait for the connect
 
-        if (withServer) {
+        if (connects) {
             QTRY_COMPARE(subscriptions.bestServerCalls.size(), 1);
             const QList<ServerModel> offered = subscriptions.bestServerCalls.first();
             QCOMPARE(offered.size(), home.servers().size() - 1);
@@ -266,6 +281,7 @@ private slots:
             for (int i = 0; i < 5; ++i)
                 QCoreApplication::processEvents();
             QVERIFY(subscriptions.bestServerCalls.isEmpty());
+            QVERIFY(!home.isConnecting());
         }
     }
 

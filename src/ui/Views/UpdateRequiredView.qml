@@ -4,7 +4,8 @@ import BraskVPN
 // The blocking screen of the mandatory-update gate: the installed and the new version and one button
 // that opens the download address. It takes every touch and has no way to close. Its texts are fixed
 // and do not follow the interface language. The button takes taps, Space and Enter once its entrance
-// has begun, never while it is still invisible.
+// has begun, never while it is still invisible. Where the window is too short for it, it scrolls (wheel,
+// drag, the arrow and page keys) and keeps the focused button in view.
 Item {
     id: root
 
@@ -30,6 +31,7 @@ Item {
     property bool buttonShown: false
 
     readonly property alias downloadButton: downloadButton
+    readonly property alias scroller: scroller
 
     // Swallows every touch so nothing below can be used.
     MouseArea {
@@ -107,265 +109,291 @@ Item {
         }
     }
 
-    Column {
-        id: column
-        anchors.centerIn: parent
-        width: parent.width
-        spacing: 0
+    // Centred in the window where it fits, else from the top, scrolling.
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(height, column.height)
+        boundsBehavior: Flickable.StopAtBounds
+        interactive: contentHeight > height
 
-        Text {
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            id: title
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "BRASK.VPN"
-            font: Texts.dotMatrix(28)
-            color: "white"
-            opacity: 0
-            transform: Translate { id: titleShift; y: -10 }
-        }
+        Column {
+            id: column
+            y: (scroller.contentHeight - height) / 2
+            width: scroller.width
+            spacing: 0
 
-        Item { width: 1; height: 48 }
+            Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                id: title
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "BRASK.VPN"
+                font: Texts.dotMatrix(28)
+                color: "white"
+                opacity: 0
+                transform: Translate { id: titleShift; y: -10 }
+            }
 
-        // The icon: a ring, a disc with a soft shadow and the up arrow, all on one centre.
-        Item {
-            id: icon
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 110
-            height: 110
-            opacity: 0
-            scale: 0.6
-            Accessible.ignored: true
+            Item { width: 1; height: 48 }
 
-            Rectangle {
-                anchors.centerIn: parent
+            // The icon: a ring, a disc with a soft shadow and the up arrow, all on one centre.
+            Item {
+                id: icon
+                anchors.horizontalCenter: parent.horizontalCenter
                 width: 110
                 height: 110
-                radius: 55
-                color: "transparent"
-                border.width: 1
-                border.color: "white"
-                opacity: 0.06 + 0.12 * root.glowLevel
-                scale: 1.0 + 0.06 * root.glowLevel
-            }
-
-            // The disc casts no visible shadow: a shadow is as dense as what casts it, and the disc is
-            // white at 0.04, so its glow would peak at a level of 3 in 255 over black.
-
-            Rectangle {
-                id: disc
-                anchors.centerIn: parent
-                width: 96
-                height: 96
-                radius: 48
-                color: Qt.rgba(1, 1, 1, 0.04)
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, 0.12)
-            }
-
-            // The arrow with its shadow, moved together.
-            Item {
-                id: arrow
-                anchors.centerIn: parent
-                anchors.verticalCenterOffset: 3 - 6 * root.arrowLevel
-                width: 40
-                height: 40
-                SymbolIcon {
-                    anchors.fill: parent
-                    name: "arrow.up.circle"
-                    blur: 6
-                    color: Qt.rgba(1, 1, 1, 0.5)
-                }
-                SymbolIcon {
-                    anchors.fill: parent
-                    name: "arrow.up.circle"
-                    color: "white"
-                }
-            }
-        }
-
-        Item { width: 1; height: 36 }
-
-        Column {
-            id: badge
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 6
-            opacity: 0
-            Text {
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "ОБНОВЛЕНИЕ"
-                font: Texts.dotMatrix(24)
-                color: "white"
-            }
-            Text {
-                Accessible.role: Accessible.StaticText
-                Accessible.name: text
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "REQUIRED UPDATE"
-                font: { const f = Texts.dotMatrix(12); f.letterSpacing = 2; return f; }
-                color: "white"
-                opacity: 0.28
-            }
-        }
-
-        Item { width: 1; height: 36 }
-
-        Row {
-            id: versions
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 24
-            opacity: 0
-            VersionColumn {
-                anchors.verticalCenter: parent.verticalCenter
-                label: "ТЕКУЩАЯ"
-                version: root.currentVersion
-                versionObjectName: "currentVersionText"
-                versionOpacity: 0.35
-            }
-            SymbolIcon {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 14
-                height: 14
+                opacity: 0
+                scale: 0.6
                 Accessible.ignored: true
-                name: "arrow.right"
-                color: Qt.rgba(1, 1, 1, 0.25)
+
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 110
+                    height: 110
+                    radius: 55
+                    color: "transparent"
+                    border.width: 1
+                    border.color: "white"
+                    opacity: 0.06 + 0.12 * root.glowLevel
+                    scale: 1.0 + 0.06 * root.glowLevel
+                }
+
+                // The disc casts no visible shadow: a shadow is as dense as what casts it, and the disc is
+                // white at 0.04, so its glow would peak at a level of 3 in 255 over black.
+
+                Rectangle {
+                    id: disc
+                    anchors.centerIn: parent
+                    width: 96
+                    height: 96
+                    radius: 48
+                    color: Qt.rgba(1, 1, 1, 0.04)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, 0.12)
+                }
+
+                // The arrow with its shadow, moved together.
+                Item {
+                    id: arrow
+                    anchors.centerIn: parent
+                    anchors.verticalCenterOffset: 3 - 6 * root.arrowLevel
+                    width: 40
+                    height: 40
+                    SymbolIcon {
+                        anchors.fill: parent
+                        name: "arrow.up.circle"
+                        blur: 6
+                        color: Qt.rgba(1, 1, 1, 0.5)
+                    }
+                    SymbolIcon {
+                        anchors.fill: parent
+                        name: "arrow.up.circle"
+                        color: "white"
+                    }
+                }
             }
-            VersionColumn {
-                anchors.verticalCenter: parent.verticalCenter
-                label: "НОВАЯ"
-                version: root.latestVersion
-                versionObjectName: "latestVersionText"
-            }
-        }
 
-        Item { width: 1; height: 28 }
+            Item { width: 1; height: 36 }
 
-        Rectangle {
-            id: divider
-            x: 44
-            width: parent.width - 88
-            height: 1
-            color: Qt.rgba(1, 1, 1, 0.07)
-            opacity: 0
-        }
-
-        Item { width: 1; height: 32 }
-
-        Column {
-            id: message
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 10
-            opacity: 0
-            Repeater {
-                model: ["Для продолжения работы", "необходимо обновить приложение"]
+            Column {
+                id: badge
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 6
+                opacity: 0
                 Text {
                     Accessible.role: Accessible.StaticText
                     Accessible.name: text
-                    required property string modelData
                     anchors.horizontalCenter: parent.horizontalCenter
-                    // The dot-matrix face draws Cyrillic full-width: long lines wrap rather than run off.
-                    width: Math.min(implicitWidth, column.width - 32)
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    text: modelData
-                    font: Texts.dotMatrix(14)
+                    text: "ОБНОВЛЕНИЕ"
+                    font: Texts.dotMatrix(24)
                     color: "white"
-                    opacity: 0.5
+                }
+                Text {
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "REQUIRED UPDATE"
+                    font: { const f = Texts.dotMatrix(12); f.letterSpacing = 2; return f; }
+                    color: "white"
+                    opacity: 0.28
                 }
             }
-        }
 
-        Item { width: 1; height: 44 }
-
-        Item {
-            id: downloadButton
-            x: 32
-            width: parent.width - 64
-            height: buttonRow.implicitHeight + 40
-            opacity: 0
-            scale: 0.9
-            enabled: root.buttonShown
-            activeFocusOnTab: true
-            onEnabledChanged: if (enabled) ModalFocus.give(downloadButton)
-
-            Accessible.role: Accessible.Button
-            Accessible.name: buttonLabel.text
-            Accessible.focusable: true
-            Accessible.onPressAction: root.download()
-            Keys.onSpacePressed: root.download()
-            Keys.onReturnPressed: root.download()
-            Keys.onEnterPressed: root.download()
-
-            // From opacity 0.15 and radius 12 to opacity 0.35 and radius 24 as the glow swells.
-            Glow {
-                anchors.fill: parent
-                cornerRadius: buttonFace.radius
-                restBlur: 12
-                pulseBlur: 24
-                color: "white"
-                restOpacity: 0.15 * buttonFace.opacity
-                pulseOpacity: 0.35 * buttonFace.opacity
-                // Once the button stands fully opaque its face hides the glow's middle.
-                covered: buttonFace.opacity === 1 && downloadButton.opacity === 1
-            }
-
-            Rectangle {
-                id: buttonFace
-                anchors.fill: parent
-                radius: 14
-                color: "white"
-            }
-
-            FocusRing { cornerRadius: buttonFace.radius }
+            Item { width: 1; height: 36 }
 
             Row {
-                id: buttonRow
-                anchors.centerIn: parent
-                spacing: 12
+                id: versions
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 24
+                opacity: 0
+                VersionColumn {
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: "ТЕКУЩАЯ"
+                    version: root.currentVersion
+                    versionObjectName: "currentVersionText"
+                    versionOpacity: 0.35
+                }
                 SymbolIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 18
-                    height: 18
-                    name: "arrow.down.to.line"
-                    color: "black"
+                    width: 14
+                    height: 14
+                    Accessible.ignored: true
+                    name: "arrow.right"
+                    color: Qt.rgba(1, 1, 1, 0.25)
                 }
-                // One line; on a narrow window drawn small enough to leave 20 points on each side.
-                FittedText {
-                    id: buttonLabel
+                VersionColumn {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: Math.min(widestPiece, downloadButton.width - 40 - 18 - buttonRow.spacing)
-                    oneLine: true
-                    text: "СКАЧАТЬ ОБНОВЛЕНИЕ"
-                    baseFont: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
-                    color: "black"
+                    label: "НОВАЯ"
+                    version: root.latestVersion
+                    versionObjectName: "latestVersionText"
                 }
             }
 
-            MouseArea {
-                anchors.fill: parent
-                onPressed: buttonFace.opacity = 0.8
-                onReleased: buttonFace.opacity = 1
-                onCanceled: buttonFace.opacity = 1
-                onClicked: root.download()
+            Item { width: 1; height: 28 }
+
+            Rectangle {
+                id: divider
+                x: 44
+                width: parent.width - 88
+                height: 1
+                color: Qt.rgba(1, 1, 1, 0.07)
+                opacity: 0
+            }
+
+            Item { width: 1; height: 32 }
+
+            Column {
+                id: message
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 10
+                opacity: 0
+                Repeater {
+                    model: ["Для продолжения работы", "необходимо обновить приложение"]
+                    Text {
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        required property string modelData
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        // The dot-matrix face draws Cyrillic full-width: long lines wrap rather than run off.
+                        width: Math.min(implicitWidth, column.width - 32)
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignHCenter
+                        text: modelData
+                        font: Texts.dotMatrix(14)
+                        color: "white"
+                        opacity: 0.5
+                    }
+                }
+            }
+
+            Item { width: 1; height: 44 }
+
+            Item {
+                id: downloadButton
+                x: 32
+                width: parent.width - 64
+                height: buttonRow.implicitHeight + 40
+                opacity: 0
+                scale: 0.9
+                enabled: root.buttonShown
+                activeFocusOnTab: true
+                onEnabledChanged: if (enabled) ModalFocus.give(downloadButton)
+
+                Accessible.role: Accessible.Button
+                Accessible.name: buttonLabel.text
+                Accessible.focusable: true
+                Accessible.onPressAction: root.download()
+                Keys.onSpacePressed: root.download()
+                Keys.onReturnPressed: root.download()
+                Keys.onEnterPressed: root.download()
+
+                // From opacity 0.15 and radius 12 to opacity 0.35 and radius 24 as the glow swells.
+                Glow {
+                    anchors.fill: parent
+                    cornerRadius: buttonFace.radius
+                    restBlur: 12
+                    pulseBlur: 24
+                    color: "white"
+                    restOpacity: 0.15 * buttonFace.opacity
+                    pulseOpacity: 0.35 * buttonFace.opacity
+                    // Once the button stands fully opaque its face hides the glow's middle.
+                    covered: buttonFace.opacity === 1 && downloadButton.opacity === 1
+                }
+
+                Rectangle {
+                    id: buttonFace
+                    anchors.fill: parent
+                    radius: 14
+                    color: "white"
+                }
+
+                FocusRing { cornerRadius: buttonFace.radius }
+
+                Row {
+                    id: buttonRow
+                    anchors.centerIn: parent
+                    spacing: 12
+                    SymbolIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 18
+                        height: 18
+                        name: "arrow.down.to.line"
+                        color: "black"
+                    }
+                    // One line; on a narrow window drawn small enough to leave 20 points on each side.
+                    FittedText {
+                        id: buttonLabel
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(widestPiece, downloadButton.width - 40 - 18 - buttonRow.spacing)
+                        oneLine: true
+                        text: "СКАЧАТЬ ОБНОВЛЕНИЕ"
+                        baseFont: { const f = Texts.dotMatrix(15); f.letterSpacing = 1; return f; }
+                        color: "black"
+                    }
+                }
+
+                MouseArea {
+                    anchors.fill: parent
+                    onPressed: buttonFace.opacity = 0.8
+                    onReleased: buttonFace.opacity = 1
+                    onCanceled: buttonFace.opacity = 1
+                    onClicked: root.download()
+                }
+            }
+
+            Item { width: 1; height: 16 }
+
+            Text {
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+                id: footer
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(implicitWidth, column.width - 32)
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignHCenter
+                text: "Приложение заблокировано до обновления"
+                font: Texts.dotMatrix(11)
+                color: Qt.rgba(1, 1, 1, 0.18)
+                opacity: 0
             }
         }
+    }
 
-        Item { width: 1; height: 16 }
+    FocusScroller { flickable: scroller }
 
-        Text {
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
-            id: footer
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: Math.min(implicitWidth, column.width - 32)
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            text: "Приложение заблокировано до обновления"
-            font: Texts.dotMatrix(11)
-            color: Qt.rgba(1, 1, 1, 0.18)
-            opacity: 0
+    // The keys reach here from the button, the one control that takes the focus.
+    function scrollBy(distance) {
+        scroller.contentY = Math.max(0, Math.min(scroller.contentHeight - scroller.height,
+                                                 scroller.contentY + distance));
+    }
+    Keys.onUpPressed: scrollBy(-40)
+    Keys.onDownPressed: scrollBy(40)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_PageUp || event.key === Qt.Key_PageDown) {
+            scrollBy((event.key === Qt.Key_PageUp ? -0.9 : 0.9) * scroller.height);
+            event.accepted = true;
         }
     }
 

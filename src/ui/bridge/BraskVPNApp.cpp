@@ -33,9 +33,25 @@ SettingsViewModel* BraskVPNApp::settingsViewModel()
 }
 AdMenuViewModel* BraskVPNApp::adMenuViewModel()
 {
-    return obtain(m_adMenuViewModel, m_factories.adMenuViewModel);
+    obtain(m_adMenuViewModel, m_factories.adMenuViewModel);
+    linkUpdateGate();
+    return m_adMenuViewModel;
 }
 UpdateChecker* BraskVPNApp::updateChecker()
 {
-    return obtain(m_updateChecker, m_factories.updateChecker);
+    obtain(m_updateChecker, m_factories.updateChecker);
+    linkUpdateGate();
+    return m_updateChecker;
+}
+
+void BraskVPNApp::linkUpdateGate()
+{
+    if (m_updateGateLinked || !m_adMenuViewModel || !m_updateChecker)
+        return;
+    m_updateGateLinked = true;
+    AdMenuViewModel* ads = m_adMenuViewModel;
+    UpdateChecker* checker = m_updateChecker;
+    const auto follow = [ads, checker] { ads->setUpdateGateShown(checker->updateRequired()); };
+    connect(checker, &UpdateChecker::updateRequiredChanged, ads, follow);
+    follow();
 }

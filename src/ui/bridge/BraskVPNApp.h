@@ -40,10 +40,13 @@ public:
 
 private:
     template <typename T> T* obtain(T*& slot, const std::function<T*()>& make);
+    // Once both exist: the ad flow follows the update gate, which no control can get past.
+    void linkUpdateGate();
 
     Factories m_factories;
     HomeViewModel* m_viewModel = nullptr;
     SettingsViewModel* m_settingsViewModel = nullptr;
     AdMenuViewModel* m_adMenuViewModel = nullptr;
     UpdateChecker* m_updateChecker = nullptr;
+    bool m_updateGateLinked = false;
 };
