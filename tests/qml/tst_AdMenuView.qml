@@ -39,12 +39,16 @@ TestCase {
     }
 
     // The home screen with the earn-time screen open over it.
-    function open(adModel, language) {
+    function open(adModel, language, size) {
         const home = createTemporaryObject(homeComponent, testCase);
         const settings = createTemporaryObject(settingsComponent, testCase, { selectedLanguageRaw: language || "english" });
         const ads = adModel || createTemporaryObject(adComponent, testCase);
-        const view = createTemporaryObject(viewComponent, testCase,
-                                           { viewModel: home, settingsViewModel: settings, adMenuViewModel: ads });
+        const properties = { viewModel: home, settingsViewModel: settings, adMenuViewModel: ads };
+        if (size) {
+            properties.width = size.width;
+            properties.height = size.height;
+        }
+        const view = createTemporaryObject(viewComponent, testCase, properties);
         view.openEarnTime();
         verify(view.adMenuCover.item);
         return view;
@@ -145,6 +149,51 @@ TestCase {
         compare(screen.Window.activeFocusItem, screen.watchButton);
         keyClick(Qt.Key_Space);
         compare(view.adMenuViewModel.runs, ["tier2"]);
+    }
+
+    // Where the window (filled by the home screen) shows `item`: its rectangle in the home screen's
+    // coordinates, cut by the window's
+    // edges and by every holder that clips.
+    function shownPartOf(item, view) {
+        let shown = item.mapToItem(view, 0, 0, item.width, item.height);
+        for (let it = item.parent; it && it !== view; it = it.parent) {
+            if (it.clip)
+                shown = intersection(shown, it.mapToItem(view, 0, 0, it.width, it.height));
+        }
+        return intersection(shown, Qt.rect(0, 0, view.width, view.height));
+    }
+    function intersection(a, b) {
+        const x = Math.max(a.x, b.x), y = Math.max(a.y, b.y);
+        return Qt.rect(x, y, Math.max(0, Math.min(a.x + a.width, b.x + b.width) - x),
+                       Math.max(0, Math.min(a.y + a.height, b.y + b.height) - y));
+    }
+
+    // In a window too short for the whole column, each control Tab reaches is scrolled wholly into view.
+    function test_tabScrollsTheFocusIntoView_data() {
+        return [
+            { tag: "320x568", width: 320, height: 568 },
+            { tag: "900x600", width: 900, height: 600 }
+        ];
+    }
+    function test_tabScrollsTheFocusIntoView(data) {
+        const view = open(null, "english", Qt.size(data.width, data.height));
+        const screen = screenOf(view);
+        waitForEntrance(screen);
+        tryCompare(screen.watchButton, "scale", 1);
+        verify(!screen.scroller.atYEnd, "the column fits the window");
+        const names = [];
+        for (let i = 0; i < 5; ++i) {
+            keyClick(Qt.Key_Tab);
+            const item = screen.Window.activeFocusItem;
+            const name = item === screen.closeButton ? "close" : item === screen.watchButton ? "watch" : item.tier;
+            names.push(name);
+            tryVerify(() => !screen.scroller.moving);
+            const drawn = item.mapToItem(view, 0, 0, item.width, item.height);
+            const shown = shownPartOf(item, view);
+            verify(Math.abs(shown.width - drawn.width) < 0.5 && Math.abs(shown.height - drawn.height) < 0.5,
+                   name + " drawn at " + JSON.stringify(drawn) + " shows only " + JSON.stringify(shown));
+        }
+        compare(names, ["close", "tier1", "tier2", "tier3", "watch"]);
     }
 
     function test_entrance() {

@@ -41,11 +41,22 @@ TestCase {
             { tag: "151 closes", steps: [20, 80, 151], dismissals: 1, offsetWhileDragging: 151 },
             { tag: "down then back to 20", steps: [20, 100, 20], dismissals: 0, offsetWhileDragging: 20 },
             { tag: "down then above the start", steps: [20, 60, -40], dismissals: 0, offsetWhileDragging: 60 },
-            { tag: "upwards only", steps: [-20, -200, -300], dismissals: 0, offsetWhileDragging: 0 }
+            { tag: "upwards only", steps: [-20, -200, -300], dismissals: 0, offsetWhileDragging: 0 },
+            // The move that crosses the threshold already counts, also when it is the only one.
+            { tag: "one move to 40", steps: [40], dismissals: 0, offsetWhileDragging: 40 },
+            { tag: "one move to 200", steps: [200], dismissals: 1, offsetWhileDragging: 200 },
+            { tag: "short steps, then one move to 40", steps: [2, 4, 6, 8, 40], dismissals: 0, offsetWhileDragging: 40 },
+            // A drag back to where the previous one ended still moves the screen there.
+            { tag: "after a drag to 100, again to 100", before: [20, 100], steps: [20, 100], dismissals: 0,
+              offsetWhileDragging: 100 }
         ];
     }
     function test_release(data) {
         const screen = createTemporaryObject(screenComponent, testCase);
+        if (data.before) {
+            dragThrough(screen, data.before);
+            tryCompare(screen.drag, "offset", 0);
+        }
         mousePress(screen, 195, 300);
         for (const dy of data.steps)
             mouseMove(screen, 195, 300 + dy);
@@ -55,7 +66,7 @@ TestCase {
         if (data.dismissals === 0)
             tryCompare(screen.drag, "offset", 0);
         else
-            compare(screen.drag.offset, 151); // a closing screen stays where it was let go
+            compare(screen.drag.offset, data.offsetWhileDragging); // a closing screen stays where it was let go
     }
 
     function test_shortMoveIsNoDrag() {
@@ -158,6 +169,44 @@ TestCase {
         compare(screen.drag.offset, 160);
         mouseRelease(testCase, x, y + 160);
         compare(screen.dismissals, 1);
+    }
+
+    // Each drag is judged by its own movement: a short flick right after a long drag that scrolled the
+    // list back springs back, and its one move past the threshold moves the screen while held.
+    function test_aShortFlickAfterAListDragIsJudgedAlone_data() {
+        return test_aScrolledListScrollsBackBeforeTheScreenMoves_data();
+    }
+    function test_aShortFlickAfterAListDragIsJudgedAlone(data) {
+        const screen = makeScreen(data.kind, data.language, data.width, data.height);
+        const list = screen.scroller;
+        const x = data.width / 2;
+        // Near the list's top, so the long drag below stays inside the window.
+        const y = list.mapToItem(testCase, 0, 10).y;
+        for (let i = 0; i < 50 && !list.atYEnd; ++i)
+            mouseWheel(testCase, x, y, 0, -120);
+        tryVerify(() => list.atYEnd && !list.moving, 5000, "the wheel did not reach the list's end");
+        const bottom = list.contentY;
+        verify(bottom > 60, "the list does not scroll: " + bottom);
+
+        // A long drag down, past the list's top: the list scrolls back, the screen stays.
+        const distance = Math.max(500, Math.ceil(bottom / 50) * 50 + 50);
+        mousePress(testCase, x, y);
+        for (let dy = 50; dy <= distance; dy += 50)
+            mouseMove(testCase, x, y + dy);
+        compare(list.contentY, 0);
+        compare(screen.drag.offset, 0);
+        mouseRelease(testCase, x, y + distance);
+        compare(screen.dismissals, 0);
+        tryVerify(() => !list.moving);
+
+        mousePress(testCase, x, y);
+        for (const dy of [2, 4, 6, 8, 40])
+            mouseMove(testCase, x, y + dy);
+        compare(screen.drag.offset, 40);
+        compare(list.contentY, 0);
+        mouseRelease(testCase, x, y + 40);
+        compare(screen.dismissals, 0);
+        tryCompare(screen.drag, "offset", 0);
     }
 
     // An upward drag that starts on a control of the list scrolls the list: neither the control under

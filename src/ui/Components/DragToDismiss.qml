@@ -35,10 +35,17 @@ DragHandler {
     grabPermissions: DragHandler.CanTakeOverFromItems | DragHandler.CanTakeOverFromHandlersOfDifferentType
                      | DragHandler.ApprovesTakeOverByAnything
 
-    // The last vertical translation the drag reported, up or down.
+    // The last vertical translation of the drag under way, up or down.
     property real lastTranslation: 0
     // Where the list was when the drag began to scroll it.
     property real listStartY: 0
+
+    // The vertical translation of the drag under way, from its press. The handler's own `translation`
+    // skips the move that crosses the threshold and keeps the previous drag's value, so a move back to
+    // that value reports nothing.
+    function ownTranslation() {
+        return centroid.scenePosition.y - centroid.scenePressPosition.y;
+    }
 
     // One reported position of the drag, as its vertical translation from the start.
     function dragChanged(translation) {
@@ -90,17 +97,20 @@ DragHandler {
 
     onActiveChanged: {
         if (active) {
-            scrollsList = listTakesDrag(centroid.scenePressPosition, centroid.scenePosition.y < centroid.scenePressPosition.y);
+            const translation = ownTranslation();
+            scrollsList = listTakesDrag(centroid.scenePressPosition, translation < 0);
             if (scrollsList) {
                 flickable.cancelFlick();
                 listStartY = flickable.contentY;
                 listDragStarted();
             }
+            // The move that crossed the threshold counts.
+            dragChanged(translation);
         } else {
             dragEnded(lastTranslation, centroid.velocity.y);
         }
     }
-    onTranslationChanged: if (active) dragChanged(translation.y)
+    onCentroidChanged: if (active) dragChanged(ownTranslation())
 
     property SpringNumberAnimation springBack: SpringNumberAnimation {
         target: handler

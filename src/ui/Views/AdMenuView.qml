@@ -521,6 +521,9 @@ FocusScope {
         card.forceActiveFocus();
     }
 
+    // A window too short for the column scrolls the focused control into view.
+    FocusScroller { flickable: scroll }
+
     // Escape closes the screen, except while a run plays (only the run itself ends it then).
     Keys.onEscapePressed: if (!isWatchingAds) close()
     // Tab stays inside the screen while it covers the home screen.
