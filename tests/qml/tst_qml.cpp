@@ -44,7 +44,8 @@ public slots:
     void cleanupTestCase()
     {
         // A closed ad's countdown still runs out its second; let it end rather than leave its frame.
-        QTest::qWaitFor([] { return platform::ads::AdOverlayPresenter::instance().pendingCountdowns() == 0; }, 5000);
+        if (!QTest::qWaitFor([] { return platform::ads::AdOverlayPresenter::instance().pendingCountdowns() == 0; }, 5000))
+            qWarning("an ad's countdown was still running when the tests ended");
         // The scene's models start the VPN service of this root; it must not outlive the test.
         if (m_root)
             VpnProcesses::killAll(m_root->path());
