@@ -26,7 +26,7 @@ using platform::vpn::VPNStatus;
 namespace {
 constexpr int kTimeoutMs = 30000;
 // For the helpers to end once their root is gone. They look every second; a failing wait takes three
-// times this (QTRY's report), which four rows must fit in one test function's time.
+// times this (QTRY's report), and every row must fit in one test function's time.
 constexpr int kEndTimeoutMs = 15000;
 
 QString appPath() {
@@ -92,37 +92,43 @@ class TestVpnRootMoved : public QObject {
 private slots:
     void init() { platform::vpn::VPNSystem::instance().resetForTesting(); }
 
-    // With a root of its own (BRASKVPN_ROOT, runtime files in it) and in the default layout, where every
-    // data root of the user shares one runtime folder.
+    // In each layout of the runtime files: in a root of its own (BRASKVPN_ROOT/run), in a runtime folder
+    // that every data root of the user shares (the default, XDG_RUNTIME_DIR), and in the data root
+    // (no XDG_RUNTIME_DIR).
     void aLostRootTakesItsServiceAndTunnelWithIt_data() {
-        QTest::addColumn<bool>("sharedRuntime");
+        QTest::addColumn<QString>("runtime");
         QTest::addColumn<bool>("deleted");
-        QTest::newRow("own root, moved") << false << false;
-        QTest::newRow("own root, deleted") << false << true;
-        QTest::newRow("shared runtime folder, moved") << true << false;
-        QTest::newRow("shared runtime folder, deleted") << true << true;
+        QTest::newRow("own root, moved") << "own root" << false;
+        QTest::newRow("own root, deleted") << "own root" << true;
+        QTest::newRow("shared runtime folder, moved") << "shared" << false;
+        QTest::newRow("shared runtime folder, deleted") << "shared" << true;
+        QTest::newRow("runtime folder in the data root, moved") << "data root" << false;
     }
     void aLostRootTakesItsServiceAndTunnelWithIt() {
-        QFETCH(bool, sharedRuntime);
+        QFETCH(QString, runtime);
         QFETCH(bool, deleted);
         TestRoot test;
         EnvironmentScope environment;
-        const QString runtime = test.path() + QStringLiteral("/runtime");
-        if (sharedRuntime) {
-            environment.unset("BRASKVPN_ROOT");
-            environment.set("XDG_DATA_HOME", test.path() + QStringLiteral("/data-home"));
-            environment.set("XDG_CONFIG_HOME", test.path() + QStringLiteral("/config-home"));
-            environment.set("XDG_RUNTIME_DIR", runtime);
-            QVERIFY(QDir().mkpath(runtime));
-            QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        // Each row's processes carry a variable of their own in their environment.
+        const char* variable = "BRASKVPN_ROOT";
+        if (runtime == QLatin1String("own root")) {
+            environment.set(variable, test.path() + QStringLiteral("/root"));
         } else {
-            environment.set("BRASKVPN_ROOT", test.path() + QStringLiteral("/root"));
+            environment.unset("BRASKVPN_ROOT");
+            variable = "XDG_DATA_HOME";
+            environment.set(variable, test.path() + QStringLiteral("/data-home"));
+            environment.set("XDG_CONFIG_HOME", test.path() + QStringLiteral("/config-home"));
+            environment.unset("XDG_RUNTIME_DIR");
         }
-        // Each run's processes carry its own runtime folder or root in their environment.
-        const char* variable = sharedRuntime ? "XDG_RUNTIME_DIR" : "BRASKVPN_ROOT";
+        if (runtime == QLatin1String("shared")) {
+            const QString folder = test.path() + QStringLiteral("/runtime");
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+            environment.set("XDG_RUNTIME_DIR", folder);
+        }
         const QString value = qEnvironmentVariable(variable);
         VpnProcessGuard processes(variable, value);
-        const QString root = sharedRuntime ? platform::Paths::dataRoot() : value;
+        const QString root = runtime == QLatin1String("own root") ? value : platform::Paths::dataRoot();
         QVERIFY(QDir().mkpath(platform::Paths::dataRoot()));
 
         auto vpn = std::make_unique<VPNManager>();
@@ -139,11 +145,10 @@ private slots:
         platform::vpn::VPNSystem::instance().resetForTesting();
         platform::DefaultsWriter::waitForAll();
 
-        const QString moved = root + QStringLiteral(".old");
         if (deleted)
             QTRY_VERIFY(QDir(root).removeRecursively()); // again if a write lands while it goes
         else
-            QVERIFY(QDir().rename(root, moved));
+            QVERIFY(QDir().rename(root, root + QStringLiteral(".old")));
         QTRY_VERIFY2_WITH_TIMEOUT(allGone(service + tunnel),
                                   "the VPN service or its tunnel outlived the root they were started for",
                                   kEndTimeoutMs);
