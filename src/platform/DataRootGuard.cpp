@@ -21,7 +21,8 @@ QList<Held> g_roots;
 std::atomic<bool> g_held{false};
 std::atomic<bool> g_lost{false};
 
-// The held folders, one "<device> <inode> <path>" line each, for the processes started from here.
+// The held folders, one "<device> <inode> <path>" line each, for the processes started from here. The
+// path's bytes go in hex: any byte a path may hold, a newline or a space too, gets through.
 constexpr char kInheritedVariable[] = "BRASKVPN_HELD_ROOTS";
 
 QString cleaned(const QString& path) { return QDir::cleanPath(QDir(path).absolutePath()); }
@@ -31,7 +32,7 @@ void passOnToChildren()
     QByteArray lines;
     for (const Held& root : std::as_const(g_roots))
         lines += QByteArray::number(quint64(root.id.device)) + ' ' + QByteArray::number(quint64(root.id.inode)) +
-                 ' ' + QFile::encodeName(root.path) + '\n';
+                 ' ' + QFile::encodeName(root.path).toHex() + '\n';
     qputenv(kInheritedVariable, lines);
 }
 
@@ -55,13 +56,14 @@ void holdInherited()
 {
     for (const QByteArray& line : qgetenv(kInheritedVariable).split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 3)
+        if (fields.size() != 3)
             continue;
         bool deviceOk = false;
         bool inodeOk = false;
         const ProcessLock::FileId id{dev_t(fields[0].toULongLong(&deviceOk)), ino_t(fields[1].toULongLong(&inodeOk))};
-        if (deviceOk && inodeOk)
-            hold(QFile::decodeName(line.mid(fields[0].size() + fields[1].size() + 2)), id);
+        const QByteArray path = QByteArray::fromHex(fields[2]);
+        if (deviceOk && inodeOk && !path.isEmpty())
+            hold(QFile::decodeName(path), id);
     }
     holdCurrent();
 }

@@ -11,11 +11,21 @@ TestRoot::TestRoot() : TestRoot(0) {}
 
 TestRoot::TestRoot(int pathLength)
 {
+    const int padding = pathLength - int(m_dir.path().size()) - 1;
+    setUp(padding > 0 ? QString(padding, QLatin1Char('r')) : QString());
+}
+
+TestRoot::TestRoot(const QString& folderName)
+{
+    setUp(folderName);
+}
+
+void TestRoot::setUp(const QString& folderName)
+{
     QVERIFY2(m_dir.isValid(), "cannot create a temporary root");
     m_path = m_dir.path();
-    const int padding = pathLength - int(m_path.size()) - 1;
-    if (padding > 0) {
-        m_path += QLatin1Char('/') + QString(padding, QLatin1Char('r'));
+    if (!folderName.isEmpty()) {
+        m_path += QLatin1Char('/') + folderName;
         QVERIFY(QDir().mkpath(m_path));
     }
     m_hadRoot = qEnvironmentVariableIsSet("BRASKVPN_ROOT");

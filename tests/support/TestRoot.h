@@ -11,6 +11,8 @@ public:
     TestRoot();
     // A root whose path is `pathLength` characters long (a folder of that length inside the temporary one).
     explicit TestRoot(int pathLength);
+    // A root in a folder of this name inside the temporary one (a name may hold any byte but '/').
+    explicit TestRoot(const QString& folderName);
     ~TestRoot();
     TestRoot(const TestRoot&) = delete;
     TestRoot& operator=(const TestRoot&) = delete;
@@ -22,6 +24,9 @@ public:
                          const QJsonObject& overrides = {});
 
 private:
+    // The root is the temporary folder itself, or a folder of this name in it.
+    void setUp(const QString& folderName);
+
     QTemporaryDir m_dir;
     QString m_path;
     QByteArray m_previousRoot;

@@ -15,6 +15,7 @@ QByteArray readProc(pid_t pid, const char* entry) {
     QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(entry)));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+} // namespace
 
 bool isAlive(pid_t pid) {
     // A zombie still answers kill(pid, 0); it is gone for our purposes.
@@ -22,11 +23,14 @@ bool isAlive(pid_t pid) {
     const qsizetype close = stat.lastIndexOf(')');
     return !stat.isEmpty() && !(close > 0 && stat.mid(close + 2, 1) == "Z");
 }
-} // namespace
 
 QList<pid_t> find(const QString& root, const QString& executableName) {
+    return findBy("BRASKVPN_ROOT", root, executableName);
+}
+
+QList<pid_t> findBy(const char* variable, const QString& value, const QString& executableName) {
     QList<pid_t> found;
-    const QByteArray wanted = "BRASKVPN_ROOT=" + QFile::encodeName(root);
+    const QByteArray wanted = QByteArray(variable) + '=' + QFile::encodeName(value);
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         bool ok = false;
@@ -42,9 +46,9 @@ QList<pid_t> find(const QString& root, const QString& executableName) {
     return found;
 }
 
-void killAll(const QString& root) {
-    QList<pid_t> pids =
-        find(root, QStringLiteral("braskvpn-vpnd")) + find(root, QStringLiteral("braskvpn-tunnel"));
+void killAll(const char* variable, const QString& value) {
+    QList<pid_t> pids = findBy(variable, value, QStringLiteral("braskvpn-vpnd")) +
+                        findBy(variable, value, QStringLiteral("braskvpn-tunnel"));
     for (pid_t pid : std::as_const(pids))
         ::kill(pid, SIGKILL);
     // Teardown only: wait for the kernel to finish them so the next test starts clean.

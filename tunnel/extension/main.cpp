@@ -3,7 +3,7 @@
 //   braskvpn-tunnel --provider-configuration <json> [--parent-pid <pid>]
 //
 // Signals: SIGTERM (the service's stop request, also sent when the service dies), SIGHUP and SIGINT stop
-// the tunnel cleanly and exit 0. SIGTERM, SIGHUP and the test commands are taken even when they were
+// the tunnel cleanly and exit 0; so does the loss of the data root it was started for (moved or deleted). SIGTERM, SIGHUP and the test commands are taken even when they were
 // ignored at start, so the tunnel can always be stopped. Test commands:
 // SIGUSR1 drops the tunnel the way a crash would (the process kills itself), SIGUSR2 switches to
 // another server of servers.json. With BRASKVPN_TUNNEL_CRASH_ON_START set in its environment, it
@@ -12,6 +12,7 @@
 #include "TunnelLog.h"
 
 #include "platform/DataRootGuard.h"
+#include "platform/RootWatch.h"
 #include "platform/SignalDefaults.h"
 #include "platform/SignalNotifier.h"
 
@@ -54,6 +55,14 @@ int main(int argc, char** argv) {
             provider.stopTunnel();
             QCoreApplication::exit(0);
         }
+    });
+
+    // Also without a service to stop it: no tunnel runs on for a root that is gone.
+    platform::RootWatch rootWatch;
+    QObject::connect(&rootWatch, &platform::RootWatch::lost, &app, [&provider] {
+        TunnelLog::write(QStringLiteral("the data root was moved or deleted"));
+        provider.stopTunnel();
+        QCoreApplication::exit(0);
     });
 
     const QByteArray configuration =

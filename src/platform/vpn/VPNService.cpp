@@ -2,9 +2,11 @@
 
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
+#include "platform/DataRootGuard.h"
 #include "platform/LocalSocketServer.h"
 #include "platform/LogText.h"
 #include "platform/Paths.h"
+#include "platform/RootWatch.h"
 #include "platform/SignalDefaults.h"
 #include "platform/vpn/ServiceLink.h"
 #include "platform/vpn/TunnelHeartbeat.h"
@@ -71,8 +73,9 @@ VPNService::~VPNService() {
         }
         markStoppedIfItCouldNot(tunnel, process);
     }
-    if (m_lock && m_lock->isLocked())
-        QFile::remove(ServiceLink::pidPath());
+    // Its path names the next root's file once this root is gone (the runtime folder inside it).
+    if (m_lock && m_lock->isLocked() && DataRootGuard::allowsWrite(m_pidPath))
+        QFile::remove(m_pidPath);
     // Closing removes the socket file: done while the lock is still ours, never after a service that took
     // it next has bound a socket of its own there.
     delete m_server;
@@ -86,6 +89,15 @@ QString VPNService::extensionExecutable(const QString& providerBundleIdentifier)
 }
 
 bool VPNService::start(QString* error) {
+    // Named once, for the root this service serves: in a shared runtime folder the names carry the root's
+    // key, which the root's path gives to any folder that takes it later.
+    const QString socketName = ServiceLink::socketName();
+    const QString lockPath = ServiceLink::lockPath();
+    m_pidPath = ServiceLink::pidPath();
+    if (!DataRootGuard::intact()) {
+        *error = QStringLiteral("the data root %1 was moved or deleted").arg(Paths::dataRoot());
+        return false;
+    }
     if (QString reason; !Paths::ensurePrivateDir(Paths::runtimeRoot(), &reason) ||
                         !Paths::ensurePrivateDir(Paths::runtimeRoot() + QStringLiteral("/logs"), &reason)) {
         *error = QStringLiteral("cannot create %1: %2").arg(Paths::runtimeRoot(), reason);
@@ -94,16 +106,19 @@ bool VPNService::start(QString* error) {
     // Held for the service's life and dropped by the kernel when it ends: a lock file left damaged
     // (a power loss, a full disk) never keeps the service from starting.
     m_lock = std::make_unique<ProcessLock>();
-    const ProcessLock::Result lock = m_lock->tryLock(ServiceLink::lockPath(), error);
+    const ProcessLock::Result lock = m_lock->tryLock(lockPath, error);
     if (lock == ProcessLock::Result::Held)
         *error = QStringLiteral("another VPN service is running for %1").arg(Paths::runtimeRoot());
     if (lock != ProcessLock::Result::Acquired)
         return false;
-    writeFileAtomically(ServiceLink::pidPath(), QByteArray::number(qint64(::getpid())));
+    writeFileAtomically(m_pidPath, QByteArray::number(qint64(::getpid())));
     m_server = new LocalSocketServer(this);
-    if (!m_server->listenIn(Paths::runtimeRoot(), ServiceLink::socketName(), error))
+    if (!m_server->listenIn(Paths::runtimeRoot(), socketName, error))
         return false;
     connect(m_server, &QLocalServer::newConnection, this, &VPNService::onNewConnection);
+    // Nothing may reach or charge a tunnel of a root that is gone: the service ends with its root.
+    m_rootWatch = new RootWatch(this);
+    connect(m_rootWatch, &RootWatch::lost, this, &VPNService::onRootLost);
     log(QStringLiteral("listening"));
     updateIdleTimer();
     return true;
@@ -146,7 +161,16 @@ void VPNService::log(const QString& line) const {
     fflush(stderr);
 }
 
+void VPNService::onRootLost() {
+    log(QStringLiteral("the data root %1 was moved or deleted").arg(Paths::dataRoot()));
+    shutDown();
+}
+
 void VPNService::onNewConnection() {
+    // A client that comes once the root is gone came by the root's old path, for another folder: it
+    // gets no answer (stopping closes the server, which drops it).
+    if (!m_rootWatch->check())
+        return;
     while (QLocalSocket* client = m_server->nextPendingConnection()) {
         if (!ServiceLink::peerIsSameUser(client->socketDescriptor())) {
             log(QStringLiteral("refused a client of another user"));

@@ -17,6 +17,7 @@ class QTimer;
 
 namespace platform {
 class LocalSocketServer;
+class RootWatch;
 }
 
 namespace platform::vpn {
@@ -25,7 +26,8 @@ namespace platform::vpn {
 // extension a profile names, tracks its status and pushes every change to all clients. A tunnel that
 // drops (killed, crashed, refused to start) without a stop request is started again while its profile's
 // on-demand is enabled; one that stops cleanly on a signal from elsewhere is not, and nothing else
-// starts a tunnel by itself. The service exits once it has had no client and no tunnel for a while.
+// starts a tunnel by itself. The service exits once it has had no client and no tunnel for a while, and
+// once the data root it serves is moved or deleted (its tunnels stopped first).
 class VPNService : public QObject {
     Q_OBJECT
 public:
@@ -37,8 +39,8 @@ public:
     explicit VPNService(QObject* parent = nullptr);
     ~VPNService() override;
 
-    // Takes the per-user lock and listens. False when another service already runs for this root (or
-    // the socket cannot be made); the caller then exits.
+    // Takes the per-user lock and listens. False when another service already runs for this root, when
+    // the root it was started for is gone already (or the socket cannot be made); the caller then exits.
     bool start(QString* error);
 
     // Stops every tunnel (each ends as a requested stop would, so it leaves its stop behind) and quits the
@@ -59,6 +61,7 @@ private:
         QString appGroup;        // of the running tunnel's provider configuration
     };
 
+    void onRootLost();
     void onNewConnection();
     void onClientData(QLocalSocket* client);
     QJsonObject handle(const QJsonObject& request);
@@ -81,6 +84,8 @@ private:
 
     ProfileStore m_store;
     std::unique_ptr<ProcessLock> m_lock;
+    QString m_pidPath;
+    RootWatch* m_rootWatch = nullptr;
     LocalSocketServer* m_server = nullptr;
     QList<QLocalSocket*> m_clients;
     QHash<QLocalSocket*, QByteArray> m_buffers;
