@@ -55,6 +55,9 @@ Item {
     ScaledLayer {
         id: phone
         drawScale: root.contentScale
+        // Nothing the ad covers takes input while it holds the keyboard, a screen reader's press included.
+        // Bound to the hold itself, so the screens take input again before the focus comes back to them.
+        enabled: ModalFocus.holder === null
 
         Loader {
             id: home

@@ -38,6 +38,7 @@ void AdMenuViewModel::reset()
     setEarnedTimeDisplay(QString());
     setErrorMessage(std::nullopt);
     setIsPreloading(false);
+    m_runShown = false;
 }
 
 bool AdMenuViewModel::watchRewardedAds(const QString& tier, HomeViewModel* homeViewModel)
@@ -78,12 +79,14 @@ QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<Ser
     const int adsNeeded = int(std::min<qint64>(kDailyLimit - count, adsRequired(tier)));
 
     m_runInProgress = true;
+    m_runShown = true;
     setIsWatchingAds(true);
     setCurrentAdIndex(0);
     setCompletedAds(0);
     setErrorMessage(std::nullopt);
     setShowSuccess(false);
     int index = 1;
+    int completed = 0; // the run's own count: a reset shows none, the credit counts them all
     setCurrentAdIndex(index);
     setIsPreloading(true);
 
@@ -101,7 +104,7 @@ QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<Ser
             co_return;
         if (!rewarded)
             break;
-        setCompletedAds(m_completedAds + 1);
+        setCompletedAds(++completed);
         recordRewardedAd();
         playSuccessFeedback();
         if (index >= adsNeeded)
@@ -111,8 +114,8 @@ QCoro::Task<> AdMenuViewModel::watchRewardedAds(TimeTier tier, std::optional<Ser
         setIsPreloading(true);
     }
 
-    if (m_completedAds >= 1) {
-        const int earned = earnedSeconds(tier, m_completedAds);
+    if (completed >= 1) {
+        const int earned = earnedSeconds(tier, completed);
         m_timeManager.addEarnedCredit(earned);
         setEarnedTimeDisplay(earnedTimeText(earned));
         setShowSuccess(true);
@@ -181,7 +184,7 @@ void AdMenuViewModel::setSelectedTierName(const QString& name)
 
 void AdMenuViewModel::setIsWatchingAds(bool value)
 {
-    if (m_isWatchingAds == value)
+    if (!publishes() || m_isWatchingAds == value)
         return;
     m_isWatchingAds = value;
     emit isWatchingAdsChanged();
@@ -189,7 +192,7 @@ void AdMenuViewModel::setIsWatchingAds(bool value)
 
 void AdMenuViewModel::setCurrentAdIndex(int value)
 {
-    if (m_currentAdIndex == value)
+    if (!publishes() || m_currentAdIndex == value)
         return;
     m_currentAdIndex = value;
     emit currentAdIndexChanged();
@@ -197,7 +200,7 @@ void AdMenuViewModel::setCurrentAdIndex(int value)
 
 void AdMenuViewModel::setCompletedAds(int value)
 {
-    if (m_completedAds == value)
+    if (!publishes() || m_completedAds == value)
         return;
     m_completedAds = value;
     emit completedAdsChanged();
@@ -205,7 +208,7 @@ void AdMenuViewModel::setCompletedAds(int value)
 
 void AdMenuViewModel::setShowSuccess(bool value)
 {
-    if (m_showSuccess == value)
+    if (!publishes() || m_showSuccess == value)
         return;
     m_showSuccess = value;
     emit showSuccessChanged();
@@ -213,7 +216,7 @@ void AdMenuViewModel::setShowSuccess(bool value)
 
 void AdMenuViewModel::setEarnedTimeDisplay(const QString& value)
 {
-    if (m_earnedTimeDisplay == value)
+    if (!publishes() || m_earnedTimeDisplay == value)
         return;
     m_earnedTimeDisplay = value;
     emit earnedTimeDisplayChanged();
@@ -221,7 +224,7 @@ void AdMenuViewModel::setEarnedTimeDisplay(const QString& value)
 
 void AdMenuViewModel::setErrorMessage(const std::optional<QString>& value)
 {
-    if (m_errorMessage == value)
+    if (!publishes() || m_errorMessage == value)
         return;
     m_errorMessage = value;
     emit errorMessageChanged();
@@ -229,7 +232,7 @@ void AdMenuViewModel::setErrorMessage(const std::optional<QString>& value)
 
 void AdMenuViewModel::setIsPreloading(bool value)
 {
-    if (m_isPreloading == value)
+    if (!publishes() || m_isPreloading == value)
         return;
     m_isPreloading = value;
     emit isPreloadingChanged();

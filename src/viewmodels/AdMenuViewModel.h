@@ -56,7 +56,8 @@ public:
     void setUpdateGateShown(bool shown) { m_updateGateShown = shown; }
     bool updateGateShown() const { return m_updateGateShown; }
 
-    // Back to the idle values; the selected tier stays.
+    // Back to the idle values; the selected tier stays. Called when the screen goes away: a run still
+    // going on then records, credits and connects, but shows nothing more, so the next screen starts clean.
     Q_INVOKABLE void reset();
     // Runs one package; returns when the run is over (after the pause when a connect follows), without
     // waiting for the connect. A call while a run is in progress returns at once and changes nothing.
@@ -101,6 +102,8 @@ private:
     void setEarnedTimeDisplay(const QString& value);
     void setErrorMessage(const std::optional<QString>& value);
     void setIsPreloading(bool value);
+    // Whether a change of the published fields is shown: not from a run its screen has reset.
+    bool publishes() const { return !m_runInProgress || m_runShown; }
     QCoro::Task<> runAndReport(TimeTier tier, std::optional<ServerModel> server, HomeViewModel* homeViewModel);
     void recordRewardedAd();
     static void playSuccessFeedback();
@@ -115,6 +118,7 @@ private:
     bool m_isPreloading = false;
     bool m_runInProgress = false; // from the start of a run to its end, whatever reset() does meanwhile
     bool m_updateGateShown = false;
+    bool m_runShown = false;      // the run in progress has not been reset
 
     AdManager& m_adManager;
     TimeManager& m_timeManager;

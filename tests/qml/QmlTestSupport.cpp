@@ -244,12 +244,12 @@ double QmlTestSupport::credit() const
     return TimeManager::shared().remainingTime();
 }
 
-void QmlTestSupport::serveHouseAds(int seconds)
+void QmlTestSupport::serveHouseAds(int seconds, int loadMilliseconds)
 {
     using namespace platform::ads;
     AdSdk::initialize(QStringLiteral("qml-test-key"), kAdKindRewardedVideo);
     HouseAdSettings settings;
-    settings.loadDelay = std::chrono::milliseconds(0);
+    settings.loadDelay = std::chrono::milliseconds(loadMilliseconds);
     settings.durationSeconds = seconds;
     AdSdk::provider().setSettings(settings);
     KeyWindow::setRootPresenter(&AdOverlayPresenter::instance());

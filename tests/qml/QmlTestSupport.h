@@ -50,8 +50,9 @@ public:
     Q_INVOKABLE void setCredit(double seconds);
     Q_INVOKABLE double credit() const;
 
-    // House ads for the ad flow, shown on the window's ad layer: each loads at once and runs `seconds`.
-    Q_INVOKABLE void serveHouseAds(int seconds);
+    // House ads for the ad flow, shown on the window's ad layer: each loads in `loadMilliseconds` and
+    // runs `seconds`.
+    Q_INVOKABLE void serveHouseAds(int seconds, int loadMilliseconds = 0);
     // Records `count` rewarded ads for today in the process-wide credit store.
     Q_INVOKABLE void recordAdsToday(int count);
     Q_INVOKABLE int adsToday() const;

@@ -104,6 +104,31 @@ TestCase {
         compare(control.taps, 2, "the default action \"" + action + "\"");
     }
 
+    Component {
+        id: disabledLayerComponent
+        Item {
+            width: 390
+            height: 400
+            enabled: false
+        }
+    }
+
+    // A control on a layer that takes no input (covered, or not yet shown) lists its actions still, but
+    // neither a tap nor a screen reader's action does anything there.
+    function test_aDisabledControlTakesNoAction_data() {
+        return test_defaultActionDoesWhatATapDoes_data();
+    }
+    function test_aDisabledControlTakesNoAction(data) {
+        const layer = createTemporaryObject(disabledLayerComponent, testCase);
+        const control = createTemporaryObject(data.component, layer);
+        verify(control);
+        mouseClick(control);
+        compare(control.taps, 0, "a tap");
+        const action = TestSupport.accessibleDefaultAction(control);
+        verify(action !== "", "no action at all");
+        compare(control.taps, 0, "the default action \"" + action + "\"");
+    }
+
     function makeHome() {
         const model = createTemporaryObject(homeModelComponent, testCase);
         const settings = createTemporaryObject(settingsComponent, testCase);

@@ -274,17 +274,28 @@ TestCase {
             verify(!tree.objects.includes(layer));
     }
 
-    function test_controlsActThroughTheAccessibilityInterface() {
+    // Each control acts through the interface as a tap would; on a screen that takes no input (one the ad
+    // covers) none does.
+    function test_controlsActThroughTheAccessibilityInterface_data() {
+        return [
+            { tag: "taking input", enabled: true },
+            { tag: "taking no input", enabled: false }
+        ];
+    }
+    function test_controlsActThroughTheAccessibilityInterface(data) {
         const view = make({ remainingTime: 100 });
         tryCompare(view, "showServerList", true);
+        view.enabled = data.enabled;
+        const acted = data.enabled ? 1 : 0;
         verify(TestSupport.accessibleAction(view.powerButton, "Press"));
-        compare(view.viewModel.toggles, 1);
+        compare(view.viewModel.toggles, acted);
         verify(TestSupport.accessibleAction(view.serverList.rows.itemAt(2), "Press"));
-        compare(view.viewModel.selectedIndexes, [2]);
+        compare(view.viewModel.selectedIndexes, data.enabled ? [2] : []);
         verify(TestSupport.accessibleAction(view.timeDisplay.watchMoreButton, "Press"));
-        verify(view.showAdMenu);
+        compare(view.showAdMenu, data.enabled);
+        view.showAdMenu = false;
         verify(TestSupport.accessibleAction(view.gear, "Press"));
-        verify(view.showSettings);
+        compare(view.showSettings, data.enabled);
     }
 
     function test_aChangeOfConnectionStateIsAnnounced() {

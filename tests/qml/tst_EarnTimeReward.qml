@@ -7,7 +7,8 @@ import BraskVPN.Testing
 // reward keeps the keyboard while it shows, also once the flow's pause before its connect is over; Return,
 // Space or a tap on it closes the screen at once and starts nothing more (left alone, the screen closes
 // itself 2 s after the run); the focus lands on the control that opened the screen (the power button,
-// WATCH MORE being gone with the credit) and stays there while the flow connects.
+// WATCH MORE being gone with the credit) and stays there while the flow connects. Whatever happens beneath
+// the ad meanwhile, the focus then lands on a control the user can see, on the screen on top.
 TestCase {
     id: testCase
     name: "EarnTimeReward"
@@ -31,8 +32,12 @@ TestCase {
     }
     function cleanup() {
         const view = window.contentView;
+        if (window.adLayer.item)
+            window.adLayer.item.closeEarly();
+        view.showSettings = false;
         view.showAdMenu = false;
-        tryVerify(() => view.adMenuCover.item === null && !window.scene.adMenuViewModel.isWatchingAds, 10000);
+        tryVerify(() => view.adMenuCover.item === null && view.settingsCover.item === null
+                  && !window.scene.adMenuViewModel.isWatchingAds, 10000);
         const home = window.scene.viewModel;
         if (home.isConnected || home.isConnecting)
             home.toggleConnection();
@@ -102,5 +107,78 @@ TestCase {
         compare(TestSupport.adsToday(), 1);
         const credit = TestSupport.credit();
         verify(credit > 1900 && credit <= 2000, "credit " + credit);
+    }
+
+    // A screen reader reaches the controls the ad covers, and the app may close or open a screen beneath
+    // it. Once the run is over the focus is on a control that is drawn and takes input, on the screen on
+    // top; Space there neither disconnects behind a screen nor opens the last run's reward again.
+    function test_focusAfterWhatHappensUnderTheAd_data() {
+        return [
+            { tag: "screen reader presses the covered close button", under: "press close", top: "home" },
+            { tag: "screen reader presses the covered gear", under: "press gear", top: "home" },
+            { tag: "the app closes the earn-time screen", under: "close", top: "home" },
+            { tag: "the app opens settings", under: "settings", top: "settings" }
+        ];
+    }
+    function test_focusAfterWhatHappensUnderTheAd(data) {
+        const view = window.contentView;
+        const home = window.scene.viewModel;
+        const ads = window.scene.adMenuViewModel;
+        TestSupport.recordAdsToday(0);
+        TestSupport.setCredit(200);
+        const watchMore = view.timeDisplay.watchMoreButton;
+        tryVerify(() => watchMore.visible, 5000);
+        window.requestActivate();
+        watchMore.forceActiveFocus();
+        TestSupport.keyClick(window, Qt.Key_Return);
+        const screen = view.adMenuCover.item;
+        verify(screen);
+        tryCompare(screen, "ctaAppeared", true);
+        ads.selectedTier = "tier1";
+        screen.watchButton.forceActiveFocus();
+        TestSupport.keyClick(window, Qt.Key_Return);
+        tryVerify(() => window.adLayer.item !== null && window.adLayer.item.activeFocus, 5000);
+
+        if (data.under === "press close")
+            TestSupport.accessibleAction(screen.closeButton, "Press");
+        else if (data.under === "press gear")
+            TestSupport.accessibleAction(view.gear, "Press");
+        else if (data.under === "close")
+            view.showAdMenu = false;
+        else
+            view.openSettings();
+
+        // The ad plays out, the credit grows, the run's connect follows its pause.
+        tryVerify(() => window.adLayer.item === null, 5000);
+        tryCompare(home, "isConnected", true, 15000);
+        if (view.showAdMenu)
+            tryCompare(view, "showAdMenu", false, 5000);
+        tryVerify(() => view.adMenuCover.item === null, 5000);
+        verify(TestSupport.credit() > 1900, "credit " + TestSupport.credit());
+        compare(view.showSettings, data.top === "settings");
+        if (data.top === "settings")
+            tryCompare(view.settingsCover, "presented", 1);
+
+        const focused = window.activeFocusItem;
+        verify(focused && focused.visible && focused.enabled, "the focus is on " + focused
+               + (focused ? ", visible " + focused.visible + ", enabled " + focused.enabled : ""));
+        if (data.top === "settings")
+            verify(isInside(view.settingsCover.item, focused), "the focus is on " + focused);
+        else
+            compare(focused, view.powerButton);
+
+        TestSupport.keyClick(window, Qt.Key_Space);
+        verify(view.adMenuCover.item === null || !ads.showSuccess, "Space opened the last run's reward again");
+        if (data.top === "settings")
+            verify(home.isConnected || home.isConnecting, "Space disconnected behind settings");
+        else
+            tryCompare(home, "isConnected", false, 15000);
+    }
+    function isInside(scope, item) {
+        for (let it = item; it; it = it.parent) {
+            if (it === scope)
+                return true;
+        }
+        return false;
     }
 }

@@ -6,7 +6,8 @@ import BraskVPN.Testing
 // The house ad on the window's ad layer, over the earn-time screen, as a keyboard and screen-reader user
 // meets it: a named dialog that takes the focus, its text and countdown readable, a named close button;
 // Escape and the close button (by key, by the accessible action, by mouse) end it early, earning nothing,
-// and the focus goes back where it was. Screens beneath that close or open meanwhile take no key from it.
+// and the focus goes back where it was. Screens beneath that close or open meanwhile take no key from it,
+// and a screen reader's press on a control the ad covers does nothing.
 TestCase {
     id: testCase
     name: "HouseAd"
@@ -138,8 +139,6 @@ TestCase {
             { tag: "closed by the app, ad closed after the screen is gone", how: "app", gone: true,
               end: "escape" },
             { tag: "closed by the app, ad played to its end", how: "app", gone: false, end: "played" },
-            { tag: "screen reader presses the covered close button", how: "close action", gone: true,
-              end: "escape" },
             { tag: "screen closes itself after a rewarded run", how: "run", gone: true, end: "escape" }
         ];
     }
@@ -168,11 +167,7 @@ TestCase {
             tryCompare(screen.watchButton, "activeFocus", true);
             // Long enough for the key checks below on a loaded machine, short enough to wait out.
             overlay = presentAd(data.end === "played" ? 8 : 30);
-            if (data.how === "app")
-                view.showAdMenu = false;
-            else
-                verify(TestSupport.accessibleAction(screen.closeButton, "Press"));
-            verify(!view.showAdMenu);
+            view.showAdMenu = false;
         }
         if (data.gone)
             tryVerify(() => view.adMenuCover.item === null);
@@ -200,12 +195,12 @@ TestCase {
         tryCompare(home, "isConnected", !wasConnected, 15000);
     }
 
-    // Nothing that opens beneath the ad takes the keyboard from it; once the ad is closed, the focus is
+    // Nothing the app opens beneath the ad takes the keyboard from it; once the ad is closed, the focus is
     // on what opened meanwhile, as if it had opened without the ad.
     function test_screenOpenedUnderTheAd_data() {
         return [
-            { tag: "settings, by a screen reader's press on the gear", cover: "settings" },
-            { tag: "language picker, by a screen reader's press on its button", cover: "picker" }
+            { tag: "settings", cover: "settings" },
+            { tag: "language picker", cover: "picker" }
         ];
     }
     function test_screenOpenedUnderTheAd(data) {
@@ -217,7 +212,7 @@ TestCase {
         if (data.cover === "settings") {
             view.powerButton.forceActiveFocus();
             const overlay = presentAd(30);
-            verify(TestSupport.accessibleAction(view.gear, "Press"));
+            view.openSettings();
             tryCompare(view.settingsCover, "presented", 1);
             opened = view.settingsCover.item;
             keysStayOnTheAd(overlay);
@@ -227,7 +222,7 @@ TestCase {
             const settings = view.settingsCover.item;
             settings.languageButton.forceActiveFocus();
             const overlay = presentAd(30);
-            verify(TestSupport.accessibleAction(settings.languageButton, "Press"));
+            settings.showLanguagePicker = true;
             tryVerify(() => settings.pickerLoader.item !== null && settings.pickerLoader.presented === 1);
             opened = settings.pickerLoader.item;
             // The picker puts the focus on the current language once its row has appeared.
@@ -242,6 +237,55 @@ TestCase {
         tryVerify(() => view.settingsCover.item === null);
         verify(view.gear.activeFocus, "the focus is on " + window.activeFocusItem);
     }
+    // A screen reader still lists the controls that the ad, a cover or a run's progress hides; a press on
+    // one does nothing while it is hidden.
+    function test_coveredControlsTakeNoPress_data() {
+        return [
+            { tag: "power button under the ad", control: "power" },
+            { tag: "package card under the ad", control: "card" },
+            { tag: "gear under the earn-time screen", control: "gear" },
+            { tag: "close button while a run loads its ad", control: "close" }
+        ];
+    }
+    function test_coveredControlsTakeNoPress(data) {
+        const view = window.contentView;
+        const ads = window.scene.adMenuViewModel;
+        if (data.control === "power") {
+            view.showAdMenu = false;
+            tryVerify(() => view.adMenuCover.item === null);
+            TestSupport.setCredit(600);
+            presentAd(30);
+            TestSupport.accessibleAction(view.powerButton, "Press");
+            compare(powerTaps.count, 0);
+            verify(!window.scene.viewModel.isConnecting);
+        } else if (data.control === "card") {
+            ads.selectedTier = "tier2";
+            presentAd(30);
+            TestSupport.accessibleAction(screen.tierCards.itemAt(0), "Press");
+            compare(ads.selectedTier, "tier2");
+        } else if (data.control === "gear") {
+            tryCompare(view.adMenuCover, "presented", 1);
+            TestSupport.accessibleAction(view.gear, "Press");
+            verify(!view.showSettings, "settings opened beneath the earn-time screen");
+        } else {
+            // The ad takes 2 s to load; the progress view has replaced the close button meanwhile.
+            TestSupport.serveHouseAds(30, 2000);
+            TestSupport.recordAdsToday(0);
+            ads.selectedTier = "tier1";
+            window.requestActivate();
+            screen.watchButton.forceActiveFocus();
+            TestSupport.keyClick(window, Qt.Key_Return);
+            verify(ads.isPreloading);
+            TestSupport.accessibleAction(screen.closeButton, "Press");
+            const closed = !view.showAdMenu;
+            tryVerify(() => window.adLayer.item !== null, 10000);
+            window.adLayer.item.closeEarly();
+            tryCompare(ads, "isWatchingAds", false);
+            TestSupport.serveHouseAds(30);
+            verify(!closed, "the close button closed the screen during the run");
+        }
+    }
+
     // Space and Return on the ad do nothing, Tab stays inside it, and nothing beneath gets a key.
     function keysStayOnTheAd(overlay) {
         TestSupport.keyClick(window, Qt.Key_Space);

@@ -335,6 +335,33 @@ private slots:
         QCOMPARE(viewer.shown(), 2);
     }
 
+    // The screen went away (and reset the flow) while an ad of the run played: the run still records,
+    // credits and reports its end, but shows nothing more, so the next screen starts clean.
+    void aRunWhoseScreenWentAwayShowsNothingMore()
+    {
+        timeManager->setRemainingTime(900);
+        ScriptedViewer viewer({"hold", "noFill"});
+        KeyWindow::setRootPresenter(&viewer);
+        AdMenuViewModel model(*adManager, *timeManager);
+        QSignalSpy finished(&model, &AdMenuViewModel::runFinished);
+        QVERIFY(model.watchRewardedAds(QStringLiteral("tier2"), nullptr));
+        QTRY_COMPARE(viewer.shown(), 1);
+        model.reset();
+        QSignalSpy shown(&model, &AdMenuViewModel::showSuccessChanged);
+        viewer.releaseHeld(true);
+        QTRY_COMPARE(finished.count(), 1);
+        QCOMPARE(shown.count(), 0);
+        QVERIFY(!model.showSuccess());
+        QVERIFY(model.earnedTimeDisplay().isEmpty());
+        QVERIFY(!model.errorMessage()); // the second ad found no fill
+        QCOMPARE(model.completedAds(), 0);
+        QCOMPARE(model.currentAdIndex(), 0);
+        QVERIFY(!model.isPreloading());
+        QVERIFY(!model.isWatchingAds());
+        QCOMPARE(timeManager->dailyAdCount(), 1);
+        QCOMPARE(timeManager->remainingTime(), 2700.0);
+    }
+
     // The screen's call: false when it starts nothing, else one runFinished once the run has returned.
     void theScreensCallReportsTheEnd()
     {

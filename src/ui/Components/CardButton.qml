@@ -21,7 +21,8 @@ Item {
 
     Accessible.role: Accessible.Button
     Accessible.focusable: true
-    Accessible.onPressAction: root.activated()
+    // A screen reader reaches a covered (disabled) control too: like a tap, its action then does nothing.
+    Accessible.onPressAction: if (root.enabled) root.activated()
 
     Rectangle {
         id: background

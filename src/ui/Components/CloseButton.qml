@@ -18,7 +18,8 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: root.accessibleName
     Accessible.focusable: true
-    Accessible.onPressAction: root.clicked()
+    // A screen reader reaches a covered (disabled) control too: like a tap, its action then does nothing.
+    Accessible.onPressAction: if (root.enabled) root.clicked()
 
     Rectangle {
         anchors.fill: parent

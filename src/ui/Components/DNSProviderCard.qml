@@ -32,7 +32,8 @@ CardButton {
     Accessible.selectable: true
     Accessible.selected: isSelected
     // A radio button lists Toggle first: a screen reader's activate runs it, so it selects as a tap does.
-    Accessible.onToggleAction: root.activated()
+    // A screen reader reaches a covered (disabled) control too: like a tap, its action then does nothing.
+    Accessible.onToggleAction: if (root.enabled) root.activated()
 
     Row {
         width: parent.width

@@ -38,8 +38,9 @@ Item {
     Accessible.checkable: true
     Accessible.checked: root.isConnected
     Accessible.focusable: true
-    Accessible.onPressAction: root.tap()
-    Accessible.onToggleAction: root.tap()
+    // A screen reader reaches a covered (disabled) control too: like a tap, its action then does nothing.
+    Accessible.onPressAction: if (root.enabled) root.tap()
+    Accessible.onToggleAction: if (root.enabled) root.tap()
 
     Keys.onSpacePressed: root.tap()
     Keys.onReturnPressed: root.tap()

@@ -87,7 +87,7 @@ Item {
                             root.focusedRow = -1;
                     }
 
-                    Accessible.onPressAction: root.select(row.index)
+                    Accessible.onPressAction: if (row.enabled) root.select(row.index)
 
                     MouseArea {
                         anchors.fill: parent

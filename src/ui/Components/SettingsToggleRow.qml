@@ -34,7 +34,8 @@ CardButton {
     Accessible.description: root.subtitle
     Accessible.checkable: true
     Accessible.checked: root.isOn
-    Accessible.onToggleAction: root.flip()
+    // A screen reader reaches a covered (disabled) control too: like a tap, its action then does nothing.
+    Accessible.onToggleAction: if (root.enabled) root.flip()
 
     Row {
         width: parent.width

@@ -98,7 +98,7 @@ Item {
             Accessible.role: Accessible.Button
             Accessible.name: watchMoreLabel.text
             Accessible.focusable: true
-            Accessible.onPressAction: root.watchMore()
+            Accessible.onPressAction: if (watchMoreButton.enabled) root.watchMore()
             Keys.onSpacePressed: root.watchMore()
             Keys.onReturnPressed: root.watchMore()
             Keys.onEnterPressed: root.watchMore()

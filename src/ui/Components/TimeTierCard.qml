@@ -37,9 +37,10 @@ Item {
     Accessible.checked: isSelected
     Accessible.selected: isSelected
     Accessible.focusable: true
-    Accessible.onPressAction: root.tap()
+    // A screen reader reaches a covered (disabled) control too: like a tap, its action then does nothing.
+    Accessible.onPressAction: if (root.enabled) root.tap()
     // A radio button lists Toggle first: a screen reader's activate runs it, so it selects as a tap does.
-    Accessible.onToggleAction: root.tap()
+    Accessible.onToggleAction: if (root.enabled) root.tap()
 
     function tap() {
         Haptics.mediumImpact();

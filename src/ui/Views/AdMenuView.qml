@@ -29,8 +29,8 @@ FocusScope {
     // another run before the flow shows it is busy).
     property bool runPending: false
     property bool dismissed: false
-    // Asked to close, or closing (the presenter disables a screen on its way out): such a screen takes
-    // no keyboard focus and starts no run.
+    // Asked to close, or closing (the presenter disables a screen on its way out), or under the ad (the
+    // window disables what the ad covers): such a screen takes no keyboard focus and starts no run.
     readonly property bool takesInput: !dismissed && enabled
 
     readonly property string languageRaw: settingsViewModel ? settingsViewModel.selectedLanguageRaw : ""
@@ -174,11 +174,13 @@ FocusScope {
         onDismissRequested: root.dismiss()
     }
 
-    // Main column: header, then the scrolling content.
+    // Main column: header, then the scrolling content. Replaced by the progress view during a run, when
+    // no control of it may act (a screen reader still reaches them).
     Item {
         id: mainColumn
         anchors.fill: parent
         visible: !root.isWatchingAds
+        enabled: !root.isWatchingAds
 
         Item {
             id: header
@@ -342,7 +344,7 @@ FocusScope {
                         Accessible.role: Accessible.Button
                         Accessible.name: watchLabel.text
                         Accessible.focusable: true
-                        Accessible.onPressAction: root.watch()
+                        Accessible.onPressAction: if (watchButton.enabled) root.watch()
 
                         RectangularGlow {
                             anchors.fill: parent
@@ -463,7 +465,7 @@ FocusScope {
         Accessible.role: Accessible.Button
         Accessible.name: root.text("timeEarned") + " " + rewardAmount.text
         Accessible.focusable: true
-        Accessible.onPressAction: root.dismiss()
+        Accessible.onPressAction: if (rewardOverlay.enabled) root.dismiss()
         onVisibleChanged: if (visible && root.takesInput) ModalFocus.give(rewardOverlay)
 
         Rectangle {

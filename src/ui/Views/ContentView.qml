@@ -96,6 +96,9 @@ Item {
     Item {
         id: content
         anchors.fill: parent
+        // Under a cover its controls take no input, though a screen reader still reaches them. (Bound, not
+        // set by a Binding: that would keep the disabled state it read under the ad as the value to restore.)
+        enabled: !root.covered
 
         readonly property real powerBlockHeight: powerButton.height + 40
         readonly property real fixedHeight: headerRow.height + statusBlock.height + powerBlockHeight
@@ -148,7 +151,8 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: Texts.text("settings", root.languageRaw)
                 Accessible.focusable: true
-                Accessible.onPressAction: root.openSettings()
+                // A screen reader reaches it also under a cover or the ad: then, as a tap, it does nothing.
+                Accessible.onPressAction: if (gear.enabled) root.openSettings()
                 Keys.onSpacePressed: root.openSettings()
                 Keys.onReturnPressed: root.openSettings()
                 Keys.onEnterPressed: root.openSettings()
@@ -357,8 +361,9 @@ Item {
         SlideUpLoader {
             id: adMenuCover
             shown: root.showAdMenu
-            // The capsule's button is gone once the credit has grown past what it offers more for.
-            openerFallback: powerButton
+            // The capsule's button is gone once the credit has grown past what it offers more for; settings,
+            // opened beneath meanwhile, covers the opener and is the screen on top once this one is gone.
+            openerFallback: root.showSettings && settingsCover.item ? settingsCover.item : powerButton
             sourceComponent: AdMenuView {
                 adMenuViewModel: root.adMenuViewModel
                 settingsViewModel: root.settingsViewModel
@@ -378,6 +383,16 @@ Item {
     readonly property bool covered: coveredByAdMenu || coveredBySettings
     Binding { target: content; property: "visible"; value: false; when: root.covered }
     Binding { target: rain; property: "visible"; value: false; when: root.covered }
+
+    // WATCH MORE goes once a reward has grown the credit past what it offers more for: the keyboard on it
+    // moves to the power button rather than stay on a control no one sees.
+    Connections {
+        target: timeDisplay.watchMoreButton
+        function onVisibleChanged() {
+            if (!timeDisplay.watchMoreButton.visible && timeDisplay.watchMoreButton.activeFocus)
+                powerButton.forceActiveFocus();
+        }
+    }
 
     function handlePowerTap() {
         if (isConnected || remainingTime > 0) {

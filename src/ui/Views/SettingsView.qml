@@ -142,7 +142,7 @@ FocusScope {
                 Accessible.role: Accessible.Button
                 Accessible.name: doneLabel.text
                 Accessible.focusable: true
-                Accessible.onPressAction: root.dismiss()
+                Accessible.onPressAction: if (doneButton.enabled) root.dismiss()
 
                 Text {
                     id: doneLabel
