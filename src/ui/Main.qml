@@ -41,17 +41,16 @@ Window {
         onActivated: window.quitRequested()
     }
 
+    // The view models are handed over after the first frame (afterFirstFrame): making them loads and
+    // saves the credit, syncs the settings and launches the VPN service.
     WindowLayers {
         id: layers
         anchors.fill: parent
-        viewModel: scene.viewModel
-        settingsViewModel: scene.settingsViewModel
-        adMenuViewModel: scene.adMenuViewModel
         updateChecker: scene.updateChecker
     }
 
-    // Once the window is on screen: the home screen, then the update check (its TLS set-up would
-    // otherwise delay the first frame). Both after the frame's own handlers, not inside them.
+    // Once the window is on screen: the view models and the home screen, then the update check (its TLS
+    // set-up would otherwise delay the first frame). All after the frame's own handlers, not inside them.
     property bool shown: false
     onFrameSwapped: {
         if (shown)
@@ -60,6 +59,9 @@ Window {
         Qt.callLater(afterFirstFrame);
     }
     function afterFirstFrame() {
+        layers.viewModel = scene.viewModel;
+        layers.settingsViewModel = scene.settingsViewModel;
+        layers.adMenuViewModel = scene.adMenuViewModel;
         layers.homeActive = true;
         scene.updateChecker.startCheck();
     }

@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMetaMethod>
 #include <QQuickItem>
@@ -103,6 +104,19 @@ void QmlTestSupport::stepAmbientClock(int count)
 void QmlTestSupport::setCredit(double seconds)
 {
     TimeManager::shared().setRemainingTime(seconds);
+}
+
+QStringList QmlTestSupport::rootFiles() const
+{
+    QStringList files;
+    if (!m_root)
+        return files;
+    const QDir root(m_root->path());
+    QDirIterator it(root.path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(root.relativeFilePath(it.next()));
+    files.sort();
+    return files;
 }
 
 QmlTestSupport::QmlTestSupport() = default;

@@ -57,6 +57,9 @@ public:
     Q_INVOKABLE void recordAdsToday(int count);
     Q_INVOKABLE int adsToday() const;
 
+    // The files under the runner's data root, relative to it and sorted (the deployment it wrote among them).
+    Q_INVOKABLE QStringList rootFiles() const;
+
     // Serves a version policy file with this minimum version on a loopback HTTPS server the deployment
     // then names as the maker's web server; update checkers made afterwards ask it.
     Q_INVOKABLE void serveVersionPolicy(const QString& minimumRequired);
