@@ -91,6 +91,10 @@ TestCase {
         verify(ad.activeFocus, "the focus is on " + window.activeFocusItem);
         TestSupport.keyClick(window, Qt.Key_Tab);
         verify(ad.closeButton.activeFocus, "Tab took the focus to " + window.activeFocusItem);
+        // A screen reader's press on the covered button downloads nothing while the ad is up.
+        TestSupport.clearFeedback();
+        TestSupport.accessibleAction(overlay.item.downloadButton, "Press");
+        compare(TestSupport.feedbackCount("notification.success"), 0, "the covered download button was pressed");
 
         TestSupport.keyClick(window, Qt.Key_Escape);
         tryVerify(() => window.adLayer.item === null);

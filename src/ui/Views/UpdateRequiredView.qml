@@ -304,7 +304,8 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: buttonLabel.text
                 Accessible.focusable: true
-                Accessible.onPressAction: root.download()
+                // A screen reader may press it while an ad covers the gate: that press does nothing.
+                Accessible.onPressAction: if (enabled && !ModalFocus.heldAwayFrom(downloadButton)) root.download()
                 Keys.onSpacePressed: root.download()
                 Keys.onReturnPressed: root.download()
                 Keys.onEnterPressed: root.download()
