@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Renders the home screen off, connecting and connected, the earn-time screen's cards, progress and
-# reward, and the settings screen and language picker in English and Japanese, to docs/screenshots/*.png.
+# reward, the settings screen and language picker in English and Japanese, and the update gate in the
+# phone's window and in the smallest one, to docs/screenshots/*.png.
 # Blur and shadow need
 # OpenGL, which the offscreen platform lacks, so this runs the app's renderer on a private Xvfb display
 # with Mesa's software OpenGL. Usage: tools/screenshots.sh [build dir] [output dir]
@@ -49,4 +50,14 @@ for language in english japanese; do
       --delay "${SCREENSHOT_DELAY_MS:-2500}" --out "$file"
     echo "screenshots: $file"
   done
+done
+
+# The update gate once its entrance has played: in the phone's window, where it fits, and in the smallest
+# window, where it has scrolled to its focused button.
+for size in 390x844 320x568; do
+  file="$out/gate.png"
+  [ "$size" = 320x568 ] && file="$out/gate-small.png"
+  DISPLAY=":$display" QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1 QSG_RHI_BACKEND=opengl \
+    BRASKVPN_ROOT="$root" "$tool" --screen gate --size "$size" --delay "${SCREENSHOT_DELAY_MS:-2500}" --out "$file"
+  echo "screenshots: $file"
 done

@@ -3,7 +3,8 @@ import BraskVPN
 
 // The home screen in a phone-shaped window, over the model the tool hands in; with `earnState` set, the
 // earn-time screen open over it with an ad flow frozen in that state; for the screen "settings" the
-// settings screen over it, for "picker" the language picker over that.
+// settings screen over it, for "picker" the language picker over that; for "gate" the update gate, which
+// covers and hides the home screen as it does in the app.
 Window {
     id: window
 
@@ -13,6 +14,10 @@ Window {
     property string earnState: ""
     required property string screen
     required property bool scrolled
+    // The versions and the address the gate shows.
+    property string currentVersion: ""
+    property string latestVersion: ""
+    property url downloadURL
 
     width: 390
     height: 844
@@ -22,6 +27,8 @@ Window {
     ContentView {
         id: home
         anchors.fill: parent
+        enabled: window.screen !== "gate"
+        visible: enabled
         viewModel: window.homeModel
         settingsViewModel: window.settingsModel
         showSettings: window.screen !== "home"
@@ -59,5 +66,22 @@ Window {
         }
     }
 
-    Component.onCompleted: if (earnState !== "") home.openEarnTime()
+    Loader {
+        anchors.fill: parent
+        active: window.screen === "gate"
+        sourceComponent: UpdateRequiredView {
+            currentVersion: window.currentVersion
+            latestVersion: window.latestVersion
+            downloadURL: window.downloadURL
+        }
+    }
+
+    Component.onCompleted: {
+        if (earnState !== "")
+            home.openEarnTime();
+        // The app's window is active when the gate comes up, so its button takes the focus and the gate
+        // scrolls to it where the window is too short.
+        if (screen === "gate")
+            requestActivate();
+    }
 }

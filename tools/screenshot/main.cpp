@@ -1,9 +1,11 @@
 // Renders the home screen in one state (off, connecting or connected), or the earn-time screen (earn,
-// earn-progress or earn-reward), the settings screen or its language picker over it, to a PNG. Needs a platform with
+// earn-progress or earn-reward), the settings screen or its language picker over it, or the update gate, to a PNG,
+// in a window of the phone's size or another. Needs a platform with
 // OpenGL for blur and shadow (xcb under Xvfb with Mesa), which tools/screenshots.sh provides.
 #include "ScreenshotHomeModel.h"
 
 #include "models/DotMatrixFont.h"
+#include "platform/BundleInfo.h"
 #include "platform/Deployment.h"
 #include "services/SubscriptionService.h"
 #include "viewmodels/SettingsViewModel.h"
@@ -22,7 +24,7 @@ int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Renders the home screen, or the earn-time screen over it, in one state to a PNG."));
+    parser.setApplicationDescription(QStringLiteral("Renders the home screen, a screen over it, or the update gate to a PNG."));
     parser.addHelpOption();
     const QCommandLineOption stateOption(
         QStringLiteral("state"), QStringLiteral("off, connecting, connected, earn, earn-progress or earn-reward."),
@@ -33,12 +35,15 @@ int main(int argc, char* argv[])
                                          QStringLiteral("ms"), QStringLiteral("2500"));
     const QCommandLineOption creditOption(QStringLiteral("credit"), QStringLiteral("Remaining seconds shown."),
                                           QStringLiteral("seconds"), QStringLiteral("900"));
-    const QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("home, settings or picker."),
+    const QCommandLineOption screenOption(QStringLiteral("screen"), QStringLiteral("home, settings, picker or gate."),
                                           QStringLiteral("screen"), QStringLiteral("home"));
     const QCommandLineOption languageOption(QStringLiteral("language"), QStringLiteral("Interface language (raw value)."),
                                             QStringLiteral("language"), QStringLiteral("english"));
     const QCommandLineOption scrolledOption(QStringLiteral("scrolled"), QStringLiteral("Picker scrolled to its end."));
-    parser.addOptions({stateOption, outOption, delayOption, creditOption, screenOption, languageOption, scrolledOption});
+    const QCommandLineOption sizeOption(QStringLiteral("size"), QStringLiteral("Window size in points, WIDTHxHEIGHT."),
+                                        QStringLiteral("size"), QStringLiteral("390x844"));
+    parser.addOptions({stateOption, outOption, delayOption, creditOption, screenOption, languageOption, scrolledOption,
+                       sizeOption});
     parser.process(app);
     if (!parser.isSet(outOption)) {
         qCritical("screenshot: --out is required");
@@ -63,15 +68,25 @@ int main(int argc, char* argv[])
     }
 
     const QString screen = parser.value(screenOption);
-    if (screen != QLatin1String("home") && screen != QLatin1String("settings") && screen != QLatin1String("picker")) {
+    if (!QStringList{QStringLiteral("home"), QStringLiteral("settings"), QStringLiteral("picker"), QStringLiteral("gate")}
+             .contains(screen)) {
         qCritical("screenshot: unknown screen %s", qPrintable(screen));
+        return 2;
+    }
+
+    const QStringList sizeParts = parser.value(sizeOption).split(QLatin1Char('x'));
+    const int width = sizeParts.size() == 2 ? sizeParts[0].toInt() : 0;
+    const int height = sizeParts.size() == 2 ? sizeParts[1].toInt() : 0;
+    if (width <= 0 || height <= 0) {
+        qCritical("screenshot: size %s is not WIDTHxHEIGHT", qPrintable(parser.value(sizeOption)));
         return 2;
     }
 
     installDotMatrixFallback();
 
     // The built-in servers with latencies as the probe would have measured them.
-    SubscriptionService subscriptions(platform::Deployment::load());
+    const platform::Deployment deployment = platform::Deployment::load();
+    SubscriptionService subscriptions(deployment);
     QList<ServerModel> servers{ServerModel::autoEntry()};
     servers += QCoro::waitFor(subscriptions.fetchServers());
     const int pings[] = {0, 38, 112};
@@ -88,7 +103,14 @@ int main(int argc, char* argv[])
                                  {QStringLiteral("settingsModel"), QVariant::fromValue<QObject*>(&settings)},
                                  {QStringLiteral("earnState"), earnState},
                                  {QStringLiteral("screen"), screen},
-                                 {QStringLiteral("scrolled"), parser.isSet(scrolledOption)}});
+                                 {QStringLiteral("scrolled"), parser.isSet(scrolledOption)},
+                                 {QStringLiteral("width"), width},
+                                 {QStringLiteral("height"), height},
+                                 // The gate as an update check would raise it: this build against a newer one.
+                                 {QStringLiteral("currentVersion"), platform::BundleInfo::shortVersion()},
+                                 {QStringLiteral("latestVersion"), QStringLiteral("1.1.0")},
+                                 {QStringLiteral("downloadURL"),
+                                  QUrl(QStringLiteral("https://%1/download/").arg(deployment.webServerHost))}});
     engine.load(QUrl(QStringLiteral("qrc:/screenshot/Shot.qml")));
     if (engine.rootObjects().isEmpty())
         return 1;
