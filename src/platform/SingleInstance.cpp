@@ -26,7 +26,7 @@ constexpr int kRetryMs = 50;
 constexpr int kRootCheckMs = 2000;
 constexpr qsizetype kMaxRequestBytes = 64;
 
-enum class Answer { Raised, NotHolding, Silent };
+enum class Answer { Raised, NotHolding, Gone, Silent };
 
 // Asks the app of the root to show its window.
 Answer askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
@@ -34,14 +34,20 @@ Answer askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
     if (!vpn::ServiceLink::peerIsSameUser(socket.socketDescriptor()))
         return Answer::Silent;
     socket.write(kRaise);
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return Answer::Silent;
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
-        answer += socket.readAll();
+    if (socket.waitForBytesWritten(int(deadline.remainingTime()))) {
+        while (!answer.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
+            answer += socket.readAll();
+    }
     if (answer == kRaised)
         return Answer::Raised;
-    return answer == kNotHolding ? Answer::NotHolding : Answer::Silent;
+    if (answer == kNotHolding)
+        return Answer::NotHolding;
+    // Closed without a word: no app is there any more. A holder that just ended may have left its
+    // socket (and its lock) to a child it forked, until that child execs.
+    if (answer.isEmpty() && socket.state() == QLocalSocket::UnconnectedState && !deadline.hasExpired())
+        return Answer::Gone;
+    return Answer::Silent;
 }
 
 QString socketNameOf(const QString& key) { return QStringLiteral("app-%1.sock").arg(key); }

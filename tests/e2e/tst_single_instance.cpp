@@ -9,7 +9,9 @@
 
 #include "platform/Keychain.h"
 #include "platform/Paths.h"
+#include "platform/ProcessLock.h"
 #include "platform/SingleInstance.h"
+#include "platform/SocketFolder.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -89,6 +92,13 @@ qint64 lockHolder()
 {
     QFile lock(platform::SingleInstance::lockPath());
     return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
+}
+
+// Whether a client waits to be accepted on a listening socket.
+bool hasPendingConnection(int listening)
+{
+    pollfd waiting{listening, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 1;
 }
 
 QByteArray readFile(const QString& path)
@@ -284,22 +294,58 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(kRaisedLine), 5000);
     }
 
+    // A launch after the holder died takes the root, also when a child the holder forked keeps its lock
+    // and listening socket a moment longer (until that child execs, which closes them): a socket that
+    // closes without a word is no app.
+    void aLaunchAfterTheHolderDiedTakesTheRoot_data()
+    {
+        QTest::addColumn<bool>("keptByAChild");
+        QTest::newRow("killed") << false;
+        QTest::newRow("lock and socket kept a moment by its child") << true;
+    }
     void aLaunchAfterTheHolderDiedTakesTheRoot()
     {
+        QFETCH(bool, keptByAChild);
         TestRoot root;
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
 
-        QProcess* crashed = nullptr;
-        launchFirst(&crashed);
-        QVERIFY(crashed);
-        crashed->kill(); // leaves its lock file and socket behind
-        QVERIFY(crashed->waitForFinished(5000));
-        QVERIFY(QFileInfo::exists(platform::SingleInstance::lockPath()));
+        // What that child keeps: the lock and a socket that listens but never answers.
+        auto keptLock = std::make_unique<platform::ProcessLock>();
+        int keptSocket = -1;
+        const auto closeKept = qScopeGuard([&keptSocket] {
+            if (keptSocket >= 0)
+                ::close(keptSocket);
+        });
+        if (keptByAChild) {
+            QString error;
+            for (const QString& folder : {platform::Paths::runtimeRoot(), platform::Paths::dataRoot()})
+                QVERIFY2(platform::Paths::ensurePrivateDir(folder, &error), qPrintable(error));
+            QVERIFY2(keptLock->tryLock(platform::SingleInstance::lockPath(), &error) ==
+                         platform::ProcessLock::Result::Acquired,
+                     qPrintable(error));
+            keptSocket = platform::SocketFolder(platform::Paths::runtimeRoot())
+                             .listen(platform::SingleInstance::socketName(), &error);
+            QVERIFY2(keptSocket >= 0, qPrintable(error));
+        } else {
+            QProcess* crashed = nullptr;
+            launchFirst(&crashed);
+            QVERIFY(crashed);
+            crashed->kill(); // leaves its lock file and socket behind
+            QVERIFY(crashed->waitForFinished(5000));
+            QVERIFY(QFileInfo::exists(platform::SingleInstance::lockPath()));
+        }
 
         QProcess* next = launch();
         QVERIFY(next);
+        if (keptByAChild) {
+            // The launch has asked there: the child execs now.
+            QTRY_VERIFY_WITH_TIMEOUT(hasPendingConnection(keptSocket) || next->state() != QProcess::Running,
+                                     kStartTimeoutMs);
+            ::close(std::exchange(keptSocket, -1));
+            keptLock.reset();
+        }
         QTRY_VERIFY_WITH_TIMEOUT(lockHolder() == next->processId() || next->state() != QProcess::Running,
                                  kStartTimeoutMs);
         QVERIFY2(next->state() == QProcess::Running, outcome(next).constData());
