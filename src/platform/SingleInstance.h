@@ -68,7 +68,7 @@ private:
 
     std::unique_ptr<ProcessLock> m_lock;
     std::unique_ptr<ProcessLock> m_retaken; // app.lock taken again after it was deleted or replaced
-    QString m_key;                          // the locked folder's, fixed once claimed
+    QString m_key;                          // the data root folder's (Paths::dataRootKey), taken at launch
     LocalSocketServer* m_server = nullptr;
     QLocalServer* m_beacon = nullptr;
     QTimer* m_rootTimer = nullptr;

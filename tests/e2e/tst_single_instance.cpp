@@ -192,8 +192,10 @@ class TestSingleInstance : public QObject {
     {
         if (process->state() != QProcess::NotRunning)
             return "still running";
-        return (process->exitStatus() == QProcess::CrashExit ? QByteArray("crashed") : "exit code " + QByteArray::number(process->exitCode())) +
-               ", output: " + process->readAllStandardError();
+        const QByteArray end = process->exitStatus() == QProcess::CrashExit
+                                   ? QByteArray("crashed")
+                                   : "exit code " + QByteArray::number(process->exitCode());
+        return end + ", output: " + process->readAllStandardError();
     }
 
 private slots:

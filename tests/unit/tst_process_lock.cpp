@@ -231,8 +231,9 @@ private slots:
             QVERIFY(::chown(name.constData(), user, group) == 0);
         QVERIFY(::chmod(name.constData(), mode_t(mode)) == 0);
 
-        const Outcome outcome = asLog ? asPlainUser([&path](QString*) { return int(platform::Paths::ensurePrivateFile(path)); })
-                                      : tryLockAsPlainUser(path);
+        const Outcome outcome =
+            asLog ? asPlainUser([&path](QString*) { return int(platform::Paths::ensurePrivateFile(path)); })
+                  : tryLockAsPlainUser(path);
         QVERIFY(outcome.result >= 0);
         struct stat info {};
         QVERIFY(::lstat(name.constData(), &info) == 0);
