@@ -219,9 +219,13 @@ void SingleInstance::listenAgainIfGone()
         return;
     // Its socket file or the runtime folder was deleted or renamed: a new one where launches look for it.
     // This app holds the root's lock, so whatever is at that name now is no other app's. Until then (a
-    // full disk) the beacon still answers, and the next check tries again.
-    delete m_server;
-    m_server = nullptr;
+    // full disk) the beacon still answers, and the next check tries again. The old server goes later: a
+    // launch it accepted may be asking right now.
+    if (m_server) {
+        m_server->close();
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
     QString error;
     if (Paths::ensurePrivateDir(Paths::runtimeRoot(), &error))
         listenOnSocketFile(&error);
