@@ -226,6 +226,7 @@ private slots:
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
+        auto stopApps = qScopeGuard([this] { cleanup(); });
 
         QProcess* first = nullptr;
         launchFirst(&first);
@@ -312,6 +313,8 @@ private slots:
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
+        // The apps go before their root: one still running would write in it while it is removed.
+        auto stopApps = qScopeGuard([this] { cleanup(); });
 
         // What that child keeps: the lock and a socket that listens but never answers.
         auto keptLock = std::make_unique<platform::ProcessLock>();
