@@ -2,6 +2,8 @@
 
 #include "platform/SocketFolder.h"
 
+#include <QFile>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace platform {
@@ -26,7 +28,16 @@ bool LocalSocketServer::listenIn(const QString& folder, const QString& name, QSt
         *error = QStringLiteral("cannot listen on %1/%2: %3").arg(folder, name, errorString());
         return false;
     }
+    m_path = folder + QLatin1Char('/') + name;
+    m_folder->identify(name, &m_device, &m_inode);
     return true;
+}
+
+bool LocalSocketServer::isInPlace() const
+{
+    struct stat info {};
+    return isListening() && ::lstat(QFile::encodeName(m_path).constData(), &info) == 0 && info.st_dev == m_device &&
+           info.st_ino == m_inode;
 }
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <QLocalServer>
 #include <QString>
 #include <memory>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -18,9 +19,15 @@ public:
 
     // False with `error` set when it cannot listen.
     bool listenIn(const QString& folder, const QString& name, QString* error);
+    // Whether the folder's path and the name still lead to the socket file this server made: false once
+    // that file or its folder was deleted, renamed or replaced, and no one can connect by that path.
+    bool isInPlace() const;
 
 private:
     std::unique_ptr<SocketFolder> m_folder;
+    QString m_path;
+    dev_t m_device = 0;
+    ino_t m_inode = 0;
 };
 
 } // namespace platform

@@ -76,11 +76,12 @@ QString runtimeRoot()
 
 bool ensurePrivateDir(const QString& path, QString* reason)
 {
-    const auto fail = [reason](int error) {
+    const auto refuse = [reason](const QString& why) {
         if (reason)
-            *reason = qt_error_string(error);
+            *reason = why;
         return false;
     };
+    const auto fail = [&refuse](int error) { return refuse(qt_error_string(error)); };
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
     // A data root that was moved away is no longer this process's to create or repair.
     if (!DataRootGuard::allowsWrite(target))
@@ -111,14 +112,18 @@ bool ensurePrivateDir(const QString& path, QString* reason)
                 return fail(errno);
             continue;
         }
-        // A link is followed (a user may have moved a root elsewhere), but what it points to keeps its mode.
-        const bool link = S_ISLNK(info.st_mode);
-        if (link && ::stat(name.constData(), &info) != 0)
+        // A link is followed (a user may have moved a root elsewhere); the rule below holds for what it
+        // points to.
+        if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
             return fail(errno);
         if (!S_ISDIR(info.st_mode))
             return fail(ENOTDIR);
-        if (!link && owned(folder) && info.st_uid == ::getuid() && (info.st_mode & 077) &&
-            ::chmod(name.constData(), 0700) != 0)
+        if (!owned(folder))
+            continue;
+        // The one rule for the roots' folders, the app's and its helpers' alike: the user's own, and closed.
+        if (info.st_uid != ::geteuid())
+            return refuse(QStringLiteral("%1 belongs to another user; use a folder of your own").arg(folder));
+        if ((info.st_mode & 077) && ::chmod(name.constData(), 0700) != 0)
             return fail(errno);
     }
     return true;
@@ -129,12 +134,14 @@ bool ensurePrivateFile(const QString& path)
     if (!DataRootGuard::allowsWrite(path))
         return false;
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+    // O_NONBLOCK: a FIFO found there cannot hang the open. Nothing is written here; another user's file is
+    // refused before anyone writes through it.
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
     if (fd < 0)
         return false;
     struct stat info {};
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-                    ((info.st_mode & 07777) == 0600 || info.st_uid != ::getuid() || ::fchmod(fd, 0600) == 0);
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+                    ((info.st_mode & 07777) == 0600 || ::fchmod(fd, 0600) == 0);
     ::close(fd);
     return ok;
 }

@@ -21,12 +21,15 @@ bool runtimeRootIsShared();
 // every path that leads to one root gives one key and a new folder on an old path another. Asked once the
 // root exists.
 QString dataRootKey();
-// Creates a directory and any missing parent owner-only (0700, whatever the umask). A folder at or under
-// the data or runtime root that is ours but open to others is closed (0700); folders above the roots are
-// left as they are. Returns false when the directory cannot be made, with the system's reason in `reason`.
+// Creates a directory and any missing parent owner-only (0700, whatever the umask). Every folder at or
+// under the data or runtime root, also one reached through a link, must be the user's own (the
+// effective uid's): one open to others is closed (0700), another user's is refused. Folders above the
+// roots are left as they are. Returns false when the directory cannot be made or is refused, with the
+// reason in `reason`.
 bool ensurePrivateDir(const QString& path, QString* reason = nullptr);
 // Creates an empty owner-only file (0600, whatever the umask) unless it exists; an existing one of ours
-// is made 0600. For files that others create by name (a child's log). False when it cannot be made.
+// is made 0600, another user's is refused. For files that others create by name (a child's log). False
+// when it cannot be made or is refused.
 bool ensurePrivateFile(const QString& path);
 } // namespace Paths
 

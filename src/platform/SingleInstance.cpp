@@ -26,7 +26,7 @@ constexpr int kRetryMs = 50;
 constexpr int kRootCheckMs = 2000;
 constexpr qsizetype kMaxRequestBytes = 64;
 
-enum class Answer { Raised, NotHolding, Silent };
+enum class Answer { Raised, NotHolding, Gone, Silent };
 
 // Asks the app of the root to show its window.
 Answer askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
@@ -34,27 +34,42 @@ Answer askHolderToRaise(QLocalSocket& socket, const QDeadlineTimer& deadline)
     if (!vpn::ServiceLink::peerIsSameUser(socket.socketDescriptor()))
         return Answer::Silent;
     socket.write(kRaise);
-    if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-        return Answer::Silent;
     QByteArray answer;
-    while (!answer.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
-        answer += socket.readAll();
+    if (socket.waitForBytesWritten(int(deadline.remainingTime()))) {
+        while (!answer.contains('\n') && socket.waitForReadyRead(int(deadline.remainingTime())))
+            answer += socket.readAll();
+    }
     if (answer == kRaised)
         return Answer::Raised;
-    return answer == kNotHolding ? Answer::NotHolding : Answer::Silent;
+    if (answer == kNotHolding)
+        return Answer::NotHolding;
+    // Closed without a word: no app is there any more. A holder that just ended may have left its
+    // socket (and its lock) to a child it forked, until that child execs.
+    if (answer.isEmpty() && socket.state() == QLocalSocket::UnconnectedState && !deadline.hasExpired())
+        return Answer::Gone;
+    return Answer::Silent;
 }
 
-// A folder another user owns is theirs to decide about, never ours.
-bool ownedByUser(const QString& folder, QString* error)
+QString socketNameOf(const QString& key) { return QStringLiteral("app-%1.sock").arg(key); }
+// In the abstract namespace, which any user of the machine shares: only an app of ours counts there.
+QString beaconNameOf(const QString& key) { return QStringLiteral("/BraskVPN/app-%1").arg(key); }
+
+// Connects `socket` to the app of the root by its socket file, or else by its beacon; false when neither
+// leads to an app of this user's.
+bool connectToHolder(QLocalSocket& socket, const QString& key, const QDeadlineTimer& deadline)
 {
-    struct stat info {};
-    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
-        *error = QStringLiteral("cannot read %1: %2").arg(folder, qt_error_string(errno));
-        return false;
-    }
-    if (info.st_uid == ::getuid())
+    const int connected = SocketFolder(Paths::runtimeRoot()).connect(socketNameOf(key));
+    if (connected >= 0 && !socket.setSocketDescriptor(connected))
+        ::close(connected);
+    if (socket.state() == QLocalSocket::ConnectedState)
         return true;
-    *error = QStringLiteral("%1 belongs to another user; use a data root of your own").arg(folder);
+    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket.connectToServer(beaconNameOf(key));
+    if (!socket.waitForConnected(int(deadline.remainingTime())))
+        return false;
+    if (vpn::ServiceLink::peerIsSameUser(socket.socketDescriptor()))
+        return true;
+    socket.abort();
     return false;
 }
 } // namespace
@@ -75,7 +90,7 @@ QString SingleInstance::lockPath()
 
 QString SingleInstance::socketName()
 {
-    return QStringLiteral("app-%1.sock").arg(Paths::dataRootKey());
+    return socketNameOf(Paths::dataRootKey());
 }
 
 QString SingleInstance::socketPath()
@@ -91,21 +106,17 @@ SingleInstance::Role SingleInstance::claim(int timeoutMs, QString* error)
             *error = QStringLiteral("cannot create %1: %2").arg(folder, reason);
             return Role::Failed;
         }
-        if (!ownedByUser(folder, error))
-            return Role::Failed;
     }
     m_lock = std::make_unique<ProcessLock>();
-    const QString socketName = SingleInstance::socketName();
+    m_key = Paths::dataRootKey();
 
     const QDeadlineTimer deadline(timeoutMs);
     for (;;) {
         // The app of this root is asked first: its lock guards the folder it locked, which may no longer be
-        // the one this path names. Until it listens the socket may be missing or stale.
-        const int connected = SocketFolder(Paths::runtimeRoot()).connect(socketName);
+        // the one this path names. Until it listens the socket may be missing or stale; its beacon is
+        // there for as long as it runs, even when its lock file and socket were deleted.
         QLocalSocket socket;
-        if (connected >= 0 && !socket.setSocketDescriptor(connected))
-            ::close(connected);
-        if (socket.state() == QLocalSocket::ConnectedState) {
+        if (connectToHolder(socket, m_key, deadline)) {
             const Answer answer = askHolderToRaise(socket, deadline);
             if (answer == Answer::Raised)
                 return Role::HandedOver;
@@ -144,8 +155,10 @@ bool SingleInstance::checkRoot()
 {
     if (m_rootLost)
         return false;
-    if (DataRootGuard::intact() && holdsLockFile())
+    if (DataRootGuard::intact() && holdsLockFile()) {
+        listenAgainIfGone();
         return true;
+    }
     m_rootLost = true;
     DataRootGuard::giveUp();
     if (m_rootTimer)
@@ -153,6 +166,8 @@ bool SingleInstance::checkRoot()
     // Stops listening before it tells a launch so: its socket file is gone before that launch binds one.
     if (m_server)
         m_server->close();
+    if (m_beacon)
+        m_beacon->close();
     emit rootLost();
     return false;
 }
@@ -178,16 +193,47 @@ bool SingleInstance::holdsLockFile()
 
 bool SingleInstance::listen(QString* error)
 {
-    m_server = new LocalSocketServer(this);
-    if (!m_server->listenIn(Paths::runtimeRoot(), socketName(), error))
+    if (!listenOnSocketFile(error))
         return false;
-    connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
+    // Another user may hold the name already (anyone can bind any name there): the app then does without.
+    m_beacon = new QLocalServer(this);
+    m_beacon->setSocketOptions(QLocalServer::AbstractNamespaceOption);
+    if (m_beacon->listen(beaconNameOf(m_key)))
+        connect(m_beacon, &QLocalServer::newConnection, this, [this] { onNewConnection(m_beacon); });
     return true;
 }
 
-void SingleInstance::onNewConnection()
+bool SingleInstance::listenOnSocketFile(QString* error)
 {
-    while (QLocalSocket* client = m_server->nextPendingConnection()) {
+    auto server = std::make_unique<LocalSocketServer>(this);
+    if (!server->listenIn(Paths::runtimeRoot(), socketNameOf(m_key), error))
+        return false;
+    m_server = server.release();
+    connect(m_server, &QLocalServer::newConnection, this, [this] { onNewConnection(m_server); });
+    return true;
+}
+
+void SingleInstance::listenAgainIfGone()
+{
+    if (m_server && m_server->isInPlace())
+        return;
+    // Its socket file or the runtime folder was deleted or renamed: a new one where launches look for it.
+    // This app holds the root's lock, so whatever is at that name now is no other app's. Until then (a
+    // full disk) the beacon still answers, and the next check tries again. The old server goes later: a
+    // launch it accepted may be asking right now.
+    if (m_server) {
+        m_server->close();
+        m_server->deleteLater();
+        m_server = nullptr;
+    }
+    QString error;
+    if (Paths::ensurePrivateDir(Paths::runtimeRoot(), &error))
+        listenOnSocketFile(&error);
+}
+
+void SingleInstance::onNewConnection(QLocalServer* server)
+{
+    while (QLocalSocket* client = server->nextPendingConnection()) {
         connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
         if (!vpn::ServiceLink::peerIsSameUser(client->socketDescriptor())) {
             client->abort();

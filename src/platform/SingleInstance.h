@@ -4,6 +4,7 @@
 #include <QString>
 #include <memory>
 
+class QLocalServer;
 class QTimer;
 
 namespace platform {
@@ -15,6 +16,11 @@ class ProcessLock;
 // root, to show its window, and steps aside before it makes any model when one answers: two apps would
 // each count the credit down and write it. Otherwise it takes app.lock in the data root (owner-only, its
 // owner checked), which the first launch holds for its whole life, and listens itself.
+//
+// The app is also reachable by a name in the kernel's abstract socket namespace (the beacon): no file
+// stands for it, so whatever is deleted inside the root, a launch that finds no socket file asks there
+// before it takes the lock, and never wins against a live app whose lock file and socket were deleted.
+// Asked either way, or every two seconds, the app puts back its lock file and socket.
 //
 // The lock guards the folder the root's path named at launch. Once that path names another folder or
 // none (the root was renamed or deleted), a later launch may lock a new folder there: this app then
@@ -36,13 +42,14 @@ public:
     // Takes the root or hands over to its holder, waiting at most `timeoutMs` for the holder's answer.
     Role claim(int timeoutMs, QString* error);
     // Whether the root's path still names the folder this process locked, and no other process holds the
-    // lock file now at its path (one deleted or replaced is locked again); reports rootLost() once when
-    // that no longer holds. Also checked every two seconds and whenever a launch asks.
+    // lock file now at its path (one deleted or replaced is locked again, and a socket deleted is made
+    // again); reports rootLost() once when that no longer holds. Also checked every two seconds and
+    // whenever a launch asks.
     bool checkRoot();
 
     static QString lockPath();
-    // Named after the data root, so apps of different roots never share one in a shared runtime folder.
-    // Named after the data root: roots that share a runtime folder never reach each other's app.
+    // Named after the data root's folder (Paths::dataRootKey): every path to it gives one name, and roots
+    // that share a runtime folder never reach each other's app.
     static QString socketName();
     static QString socketPath();
 
@@ -55,11 +62,15 @@ signals:
 private:
     bool holdsLockFile();
     bool listen(QString* error);
-    void onNewConnection();
+    bool listenOnSocketFile(QString* error);
+    void listenAgainIfGone();
+    void onNewConnection(QLocalServer* server);
 
     std::unique_ptr<ProcessLock> m_lock;
     std::unique_ptr<ProcessLock> m_retaken; // app.lock taken again after it was deleted or replaced
+    QString m_key;                          // the data root folder's (Paths::dataRootKey), taken at launch
     LocalSocketServer* m_server = nullptr;
+    QLocalServer* m_beacon = nullptr;
     QTimer* m_rootTimer = nullptr;
     bool m_rootLost = false;
 };

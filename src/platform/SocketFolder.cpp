@@ -98,4 +98,14 @@ int SocketFolder::connect(const QString& name) const
     return fd;
 }
 
+bool SocketFolder::identify(const QString& name, dev_t* device, ino_t* inode) const
+{
+    struct stat info {};
+    if (m_fd < 0 || ::fstatat(m_fd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    *device = info.st_dev;
+    *inode = info.st_ino;
+    return true;
+}
+
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <sys/types.h>
 
 namespace platform {
 
@@ -24,6 +25,8 @@ public:
     int listen(const QString& name, QString* error);
     // A connected socket to `name`, non-blocking; -1 when nothing listens there (yet), with errno set.
     int connect(const QString& name) const;
+    // The device and inode of the file `name` in the folder this object opened, wherever that is now.
+    bool identify(const QString& name, dev_t* device, ino_t* inode) const;
 
 private:
     QByteArray address(const QByteArray& name) const;

@@ -9,7 +9,9 @@
 
 #include "platform/Keychain.h"
 #include "platform/Paths.h"
+#include "platform/ProcessLock.h"
 #include "platform/SingleInstance.h"
+#include "platform/SocketFolder.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <fcntl.h>
 #include <grp.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,6 +94,13 @@ qint64 lockHolder()
     return lock.open(QIODevice::ReadOnly) ? lock.readLine().trimmed().toLongLong() : 0;
 }
 
+// Whether a client waits to be accepted on a listening socket.
+bool hasPendingConnection(int listening)
+{
+    pollfd waiting{listening, POLLIN, 0};
+    return ::poll(&waiting, 1, 0) == 1;
+}
+
 QByteArray readFile(const QString& path)
 {
     QFile file(path);
@@ -132,11 +142,14 @@ class TestSingleInstance : public QObject {
         return launchWith(environment);
     }
 
-    // Under umask 000: what the app creates must be owner-only all the same.
-    QProcess* launchWith(const QProcessEnvironment& environment)
+    // Under umask 000: what the app creates must be owner-only all the same. The app, or `program` that
+    // starts it with `arguments`.
+    QProcess* launchWith(const QProcessEnvironment& environment, const QString& program = appPath(),
+                         const QStringList& arguments = {})
     {
         auto process = std::make_unique<QProcess>();
-        process->setProgram(appPath());
+        process->setProgram(program);
+        process->setArguments(arguments);
         process->setProcessEnvironment(NfsLockRules::applied(environment));
         // In a process group of its own: a test stops some of them, and a stopped process in the test's
         // group (ctest's, shared by every test) is sent SIGHUP by the kernel when that group is orphaned
@@ -174,6 +187,17 @@ class TestSingleInstance : public QObject {
         return process->state() == QProcess::NotRunning || process->waitForFinished(kHandOverTimeoutMs);
     }
 
+    // How a launch ended, for a failure message: its exit code and what it printed.
+    static QByteArray outcome(QProcess* process)
+    {
+        if (process->state() != QProcess::NotRunning)
+            return "still running";
+        const QByteArray end = process->exitStatus() == QProcess::CrashExit
+                                   ? QByteArray("crashed")
+                                   : "exit code " + QByteArray::number(process->exitCode());
+        return end + ", output: " + process->readAllStandardError();
+    }
+
 private slots:
     void initTestCase() { QVERIFY2(QFileInfo(appPath()).isExecutable(), qPrintable(appPath())); }
 
@@ -202,6 +226,7 @@ private slots:
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
+        auto stopApps = qScopeGuard([this] { cleanup(); });
 
         QProcess* first = nullptr;
         launchFirst(&first);
@@ -238,28 +263,103 @@ private slots:
         QCOMPARE(VpnProcesses::find(root.path(), QStringLiteral("braskvpn-vpnd")).size(), 1);
     }
 
+    // Another path to the root's folder (a bind mount, made in a mount namespace of the launch's own, so
+    // nothing is left mounted) reaches the root's app: the launch hands over.
+    void aLaunchByAnotherPathToTheRootHandsOver()
+    {
+        TestRoot root;
+        writeDeployment(root);
+        VpnProcessGuard vpnProcesses(root.path());
+        auto stopApps = qScopeGuard([this] { cleanup(); });
+        QTemporaryDir mountPoint;
+        QVERIFY(mountPoint.isValid());
+        VpnProcessGuard strayProcesses(mountPoint.path());
+
+        QProcess* first = nullptr;
+        launchFirst(&first);
+        QVERIFY(first);
+
+        // As root a mount namespace is enough; a plain user maps itself to root in a user namespace first.
+        QStringList arguments;
+        if (::geteuid() != 0)
+            arguments << QStringLiteral("--user") << QStringLiteral("--map-root-user");
+        arguments << QStringLiteral("--mount") << QStringLiteral("--propagation") << QStringLiteral("private")
+                  << QStringLiteral("sh") << QStringLiteral("-c")
+                  << QStringLiteral(R"(mount --bind "$0" "$1" && exec "$2")") << root.path() << mountPoint.path()
+                  << appPath();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("BRASKVPN_ROOT"), mountPoint.path());
+        QProcess* second = launchWith(environment, QStringLiteral("unshare"), arguments);
+        QVERIFY(second);
+        QVERIFY(finishes(second));
+        QVERIFY2(second->exitStatus() == QProcess::NormalExit && second->exitCode() == 0, outcome(second).constData());
+        QByteArray firstLog;
+        QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(kRaisedLine), 5000);
+    }
+
+    // A launch after the holder died takes the root, also when a child the holder forked keeps its lock
+    // and listening socket a moment longer (until that child execs, which closes them): a socket that
+    // closes without a word is no app.
+    void aLaunchAfterTheHolderDiedTakesTheRoot_data()
+    {
+        QTest::addColumn<bool>("keptByAChild");
+        QTest::newRow("killed") << false;
+        QTest::newRow("lock and socket kept a moment by its child") << true;
+    }
     void aLaunchAfterTheHolderDiedTakesTheRoot()
     {
+        QFETCH(bool, keptByAChild);
         TestRoot root;
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
         VpnProcessGuard vpnProcesses(root.path());
+        // The apps go before their root: one still running would write in it while it is removed.
+        auto stopApps = qScopeGuard([this] { cleanup(); });
 
-        QProcess* crashed = nullptr;
-        launchFirst(&crashed);
-        QVERIFY(crashed);
-        crashed->kill(); // leaves its lock file and socket behind
-        QVERIFY(crashed->waitForFinished(5000));
-        QVERIFY(QFileInfo::exists(platform::SingleInstance::lockPath()));
+        // What that child keeps: the lock and a socket that listens but never answers.
+        auto keptLock = std::make_unique<platform::ProcessLock>();
+        int keptSocket = -1;
+        const auto closeKept = qScopeGuard([&keptSocket] {
+            if (keptSocket >= 0)
+                ::close(keptSocket);
+        });
+        if (keptByAChild) {
+            QString error;
+            for (const QString& folder : {platform::Paths::runtimeRoot(), platform::Paths::dataRoot()})
+                QVERIFY2(platform::Paths::ensurePrivateDir(folder, &error), qPrintable(error));
+            QVERIFY2(keptLock->tryLock(platform::SingleInstance::lockPath(), &error) ==
+                         platform::ProcessLock::Result::Acquired,
+                     qPrintable(error));
+            keptSocket = platform::SocketFolder(platform::Paths::runtimeRoot())
+                             .listen(platform::SingleInstance::socketName(), &error);
+            QVERIFY2(keptSocket >= 0, qPrintable(error));
+        } else {
+            QProcess* crashed = nullptr;
+            launchFirst(&crashed);
+            QVERIFY(crashed);
+            crashed->kill(); // leaves its lock file and socket behind
+            QVERIFY(crashed->waitForFinished(5000));
+            QVERIFY(QFileInfo::exists(platform::SingleInstance::lockPath()));
+        }
 
         QProcess* next = launch();
         QVERIFY(next);
-        QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), next->processId(), kStartTimeoutMs);
+        if (keptByAChild) {
+            // The launch has asked there: the child execs now.
+            QTRY_VERIFY_WITH_TIMEOUT(hasPendingConnection(keptSocket) || next->state() != QProcess::Running,
+                                     kStartTimeoutMs);
+            ::close(std::exchange(keptSocket, -1));
+            keptLock.reset();
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(lockHolder() == next->processId() || next->state() != QProcess::Running,
+                                 kStartTimeoutMs);
+        QVERIFY2(next->state() == QProcess::Running, outcome(next).constData());
+        QCOMPARE(lockHolder(), next->processId());
         // It runs and answers the launch after it.
         QProcess* after = launch();
         QVERIFY(after);
         QVERIFY(finishes(after));
-        QCOMPARE(after->exitCode(), 0);
+        QVERIFY2(after->exitStatus() == QProcess::NormalExit && after->exitCode() == 0, outcome(after).constData());
         QCOMPARE(next->state(), QProcess::Running);
         QByteArray nextLog;
         QTRY_VERIFY_WITH_TIMEOUT((nextLog += next->readAllStandardError()).contains(kRaisedLine), 5000);
@@ -289,23 +389,23 @@ private slots:
     }
 
     // Whatever is deleted, replaced or renamed inside the root while an app runs, a launch on the root
-    // never becomes a second app: it hands over to the running one when that one can be reached, and
-    // otherwise says so in one line and exits 1. A lock file deleted while the app runs is taken again.
+    // never becomes a second app: the running app puts back its lock file and socket and stays the root's
+    // app, so the launch hands over to it, even at once after the change. Only a frozen app, which cannot
+    // answer, gets a launch that says so in one line and exits 1.
     void aLaunchNeverBecomesASecondAppWhateverIsDoneInsideTheRoot_data()
     {
         QTest::addColumn<QString>("change");
-        QTest::addColumn<bool>("reachable");
-        QTest::newRow("lock deleted") << QStringLiteral("lock deleted") << true;
-        QTest::newRow("lock replaced by a file") << QStringLiteral("lock replaced by a file") << true;
-        QTest::newRow("lock replaced by a link") << QStringLiteral("lock replaced by a link") << true;
-        QTest::newRow("runtime folder renamed") << QStringLiteral("runtime folder renamed") << false;
-        QTest::newRow("socket deleted") << QStringLiteral("socket deleted") << false;
-        QTest::newRow("lock and socket deleted") << QStringLiteral("lock and socket deleted") << false;
+        QTest::addColumn<bool>("stopped");
+        for (const char* change : {"lock deleted", "lock replaced by a file", "lock replaced by a link",
+                                   "runtime folder renamed", "runtime folder deleted", "socket deleted",
+                                   "lock and socket deleted"})
+            QTest::newRow(change) << QString::fromLatin1(change) << false;
+        QTest::newRow("lock and socket deleted, app stopped") << QStringLiteral("lock and socket deleted") << true;
     }
     void aLaunchNeverBecomesASecondAppWhateverIsDoneInsideTheRoot()
     {
         QFETCH(QString, change);
-        QFETCH(bool, reachable);
+        QFETCH(bool, stopped);
         TestRoot root;
         root.writeDeployment(QStringLiteral("127.0.61.1"), QStringLiteral("127.0.61.2"),
                              {{QStringLiteral("web_server_host"), QStringLiteral("127.0.61.3:9443")}});
@@ -315,7 +415,13 @@ private slots:
         QProcess* first = nullptr;
         launchFirst(&first);
         QVERIFY(first);
+        if (stopped) {
+            QVERIFY(sendSignal(first, SIGSTOP));
+            QTRY_VERIFY_WITH_TIMEOUT(isStopped(first->processId()), kStartTimeoutMs);
+        }
         const QString lock = platform::SingleInstance::lockPath();
+        const QString socket = platform::SingleInstance::socketPath();
+        const QString runtime = platform::Paths::runtimeRoot();
         const QString bystander = root.path() + QStringLiteral("/bystander.txt");
         QVERIFY(writeFile(bystander, "not the app's\n"));
         if (change == QLatin1String("lock deleted")) {
@@ -327,30 +433,44 @@ private slots:
             QVERIFY(QFile::remove(lock));
             QVERIFY(QFile::link(bystander, lock));
         } else if (change == QLatin1String("runtime folder renamed")) {
-            QVERIFY(QDir().rename(platform::Paths::runtimeRoot(), platform::Paths::runtimeRoot() + QStringLiteral(".old")));
+            QVERIFY(QDir().rename(runtime, runtime + QStringLiteral(".old")));
+        } else if (change == QLatin1String("runtime folder deleted")) {
+            // Its VPN service may be adding a file meanwhile.
+            QTRY_VERIFY_WITH_TIMEOUT(QDir(runtime).removeRecursively(), kStartTimeoutMs);
         } else if (change == QLatin1String("socket deleted")) {
-            QVERIFY(QFile::remove(platform::SingleInstance::socketPath()));
+            QVERIFY(QFile::remove(socket));
         } else {
-            QVERIFY(QFile::remove(platform::SingleInstance::socketPath()));
+            QVERIFY(QFile::remove(socket));
             QVERIFY(QFile::remove(lock));
-            // The app's next look at its root takes the lock again.
-            QTRY_COMPARE_WITH_TIMEOUT(lockHolder(), first->processId(), kStartTimeoutMs);
         }
 
+        // At once, before the app's own look at its root.
         QProcess* second = launch();
         QVERIFY(second);
         QVERIFY2(finishes(second), "the second launch became an app of its own");
         QCOMPARE(second->exitStatus(), QProcess::NormalExit);
         const QByteArray errors = second->readAllStandardError();
-        if (reachable) {
-            QCOMPARE(second->exitCode(), 0);
-            QByteArray firstLog;
-            QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(kRaisedLine), 5000);
-        } else {
+        if (stopped) {
             QCOMPARE(second->exitCode(), 1);
             // One line of the app's own (Qt may add lines of its own before it).
-            QVERIFY2(errors.count("BraskVPN: ") == 1 && errors.contains("cannot be reached\n"), errors.constData());
+            QVERIFY2(errors.count("BraskVPN: ") == 1 && errors.contains("does not answer\n"), errors.constData());
+            QVERIFY(sendSignal(first, SIGCONT));
+        } else {
+            QVERIFY2(second->exitCode() == 0, errors.constData());
+            QByteArray firstLog;
+            QTRY_VERIFY_WITH_TIMEOUT((firstLog += first->readAllStandardError()).contains(kRaisedLine), 5000);
         }
+        // The app has put its lock file and socket back: a launch from anywhere finds them.
+        const auto restored = [&] {
+            struct stat info {};
+            return lockHolder() == first->processId() &&
+                   ::lstat(QFile::encodeName(socket).constData(), &info) == 0 && S_ISSOCK(info.st_mode);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(restored(), kStartTimeoutMs);
+        QProcess* later = launch();
+        QVERIFY(later);
+        QVERIFY(finishes(later));
+        QVERIFY2(later->exitStatus() == QProcess::NormalExit && later->exitCode() == 0, outcome(later).constData());
         QCOMPARE(first->state(), QProcess::Running);
         QCOMPARE(VpnProcesses::find(root.path(), QStringLiteral("BraskVPN")), QList<pid_t>{pid_t(first->processId())});
         QCOMPARE(readFile(bystander), QByteArray("not the app's\n"));

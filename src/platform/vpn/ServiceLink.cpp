@@ -63,7 +63,7 @@ bool peerIsSameUser(qintptr socketDescriptor) {
     socklen_t length = sizeof(credentials);
     if (::getsockopt(int(socketDescriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
         return false;
-    return credentials.uid == ::getuid();
+    return credentials.uid == ::geteuid();
 }
 
 } // namespace platform::vpn::ServiceLink

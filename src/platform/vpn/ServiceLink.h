@@ -32,7 +32,8 @@ inline bool fits(const QByteArray& framed) { return framed.size() <= kMaxMessage
 // Takes every complete line off `buffer`. Returns false when the peer sent an over-long or non-object line.
 bool takeMessages(QByteArray& buffer, QList<QJsonObject>* messages);
 
-// True when the process at the other end of the local socket runs as this process's user.
+// True when the process at the other end of the local socket runs as this process's user (the effective uid,
+// which the kernel reports for the peer too).
 bool peerIsSameUser(qintptr socketDescriptor);
 
 } // namespace platform::vpn::ServiceLink
