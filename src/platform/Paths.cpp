@@ -79,6 +79,7 @@ bool ensurePrivateDir(const QString& path, QString* reason)
     const auto fail = [reason](int error) {
         if (reason)
             *reason = qt_error_string(error);
+        errno = error;
         return false;
     };
     const QString target = QDir::cleanPath(QDir(path).absolutePath());

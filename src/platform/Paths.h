@@ -23,7 +23,8 @@ bool runtimeRootIsShared();
 QString dataRootKey();
 // Creates a directory and any missing parent owner-only (0700, whatever the umask). A folder at or under
 // the data or runtime root that is ours but open to others is closed (0700); folders above the roots are
-// left as they are. Returns false when the directory cannot be made, with the system's reason in `reason`.
+// left as they are. Returns false when the directory cannot be made, with the system's reason in `reason`
+// and its code in errno.
 bool ensurePrivateDir(const QString& path, QString* reason = nullptr);
 // Creates an empty owner-only file (0600, whatever the umask) unless it exists; an existing one of ours
 // is made 0600. For files that others create by name (a child's log). False when it cannot be made.

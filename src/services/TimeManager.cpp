@@ -104,17 +104,19 @@ std::optional<QString> TimeManager::keychainRead(const QString& key) const {
 }
 
 void TimeManager::keychainWrite(const QString& key, const QString& value) {
-    platform::Keychain::remove(kService, key);
-    platform::Keychain::write(kService, key, value.toUtf8());
+    // Queued for the writer thread: a save never waits for the disk or for the tunnel's hold on the
+    // shared suite, and reads here see the new value at once.
+    platform::Keychain::removeLater(kService, key);
+    platform::Keychain::writeLater(kService, key, value.toUtf8());
 
     const auto suite = sharedSuite();
     if (!suite)
         return;
     if (isNumericKey(key)) {
         if (const auto number = parseDouble(value))
-            suite->setDouble(key, *number);
+            suite->setValueLater(key, *number);
     } else {
-        suite->setString(key, value);
+        suite->setValueLater(key, value);
     }
     suite->synchronize();
 }

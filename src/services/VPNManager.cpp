@@ -269,7 +269,7 @@ void VPNManager::writeConfig(const ServerModel& server) {
         throw PlatformError(QStringLiteral("FileSystem"), 4,
                             QStringLiteral("Cannot write %1").arg(kConfigFilename));
     if (auto defaults = platform::UserDefaults::suite(platform::kAppGroup)) {
-        defaults->setString(QStringLiteral("selectedServerName"), server.name());
+        defaults->setValueLater(QStringLiteral("selectedServerName"), server.name());
         defaults->synchronize();
     }
 }
