@@ -1,6 +1,5 @@
 #include "platform/Keychain.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/DataRootGuard.h"
 #include "platform/DefaultsWriter.h"
 #include "platform/Paths.h"
@@ -34,11 +33,10 @@ StorageOutcome store(const QString& service, const QString& path, const QByteArr
             return StorageOutcome::failed(code, QStringLiteral("cannot create %1: %2").arg(folder, reason));
         }
     }
-    FileError error;
-    if (!writeFileAtomically(path, data, &error))
-        return StorageOutcome::failed(error.code, error.text);
-    StoredFile::remember(path, data);
-    return StorageOutcome::written();
+    const StorageOutcome outcome = StorageOutcome::replaceFile(path, data);
+    if (outcome.kind == StorageOutcome::Kind::Written)
+        StoredFile::remember(path, data);
+    return outcome;
 }
 
 StorageOutcome erase(const QString& path)

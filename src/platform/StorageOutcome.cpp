@@ -1,5 +1,7 @@
 #include "platform/StorageOutcome.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cerrno>
 
 namespace platform {
@@ -18,6 +20,12 @@ StorageOutcome StorageOutcome::failed(int code, QString reason)
     default:
         return later(std::move(reason));
     }
+}
+
+StorageOutcome StorageOutcome::replaceFile(const QString& path, const QByteArray& bytes)
+{
+    FileError error;
+    return writeFileAtomically(path, bytes, &error) ? written() : failed(error.code, error.text);
 }
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace platform {
@@ -19,6 +20,8 @@ struct StorageOutcome {
     static StorageOutcome later(QString reason) { return {Kind::Later, std::move(reason)}; }
     // A step that failed with the system error `code`, sorted into Refused or Later.
     static StorageOutcome failed(int code, QString reason);
+    // writeFileAtomically() of `bytes` to `path`, as an outcome.
+    static StorageOutcome replaceFile(const QString& path, const QByteArray& bytes);
 };
 
 } // namespace platform

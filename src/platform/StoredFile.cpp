@@ -99,6 +99,8 @@ void settle(Store& s, const QString& path, const Contents& contents, quint64 gen
         known.last = contents;
 }
 
+thread_local int t_patience = 0;
+
 bool onWindowThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -145,15 +147,20 @@ Contents read(const QString& path)
     // One read of a file at a time: one stuck on a hung disk is not joined by another each frame.
     const std::shared_ptr<Pending> pending = known.pending ? known.pending : startRead(s, path, known);
     const auto done = [&pending] { return pending->done; };
-    if (!known.last)
+    if (t_patience > 0)
         s.finished.wait(lock, done);
     else
         s.finished.wait_until(lock, pending->started + kWindowWait, done);
     const Known& now = s.files[path];
     if (pending->done && now.generation == pending->generation)
         return pending->result;
-    return *now.last;
+    if (now.last)
+        return *now.last;
+    return {Contents::State::Failed, {}, ETIMEDOUT};
 }
+
+Patience::Patience() { ++t_patience; }
+Patience::~Patience() { --t_patience; }
 
 void remember(const QString& path, std::optional<QByteArray> bytes)
 {

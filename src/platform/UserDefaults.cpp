@@ -1,6 +1,5 @@
 #include "platform/UserDefaults.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/DataRootGuard.h"
 #include "platform/DefaultsWriter.h"
 #include "platform/Paths.h"
@@ -284,11 +283,10 @@ StorageOutcome UserDefaults::store(const std::function<void(Values&)>& change, b
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         object.insert(it.key(), encode(it.value()));
     const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-    FileError error;
-    if (!writeFileAtomically(path, bytes, &error))
-        return StorageOutcome::failed(error.code, error.text);
-    StoredFile::remember(path, bytes);
-    return StorageOutcome::written();
+    const StorageOutcome outcome = StorageOutcome::replaceFile(path, bytes);
+    if (outcome.kind == StorageOutcome::Kind::Written)
+        StoredFile::remember(path, bytes);
+    return outcome;
 }
 
 namespace {

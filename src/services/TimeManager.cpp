@@ -4,6 +4,7 @@
 #include "platform/AppLifecycle.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/vpn/TunnelHeartbeat.h"
 
@@ -142,6 +143,8 @@ void TimeManager::tick() {
 }
 
 void TimeManager::loadState() {
+    // What is stored decides the credit and is saved over: it is read as stored, however slow the disk.
+    const platform::StoredFile::Patience patience;
     if (!keychainRead(kHasLaunchedKey)) {
         // The grant is stored before the launch mark, so being killed in between grants it again rather
         // than leaving a device marked as launched with no credit.

@@ -3,12 +3,14 @@
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/JsonSerialization.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/vpn/VPNConnection.h"
 #include "platform/vpn/VPNSystem.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QTimer>
 #include <coroutine>
@@ -258,14 +260,21 @@ QJsonObject VPNManager::buildTunnelConfig(const ServerModel& server) {
     return config;
 }
 
-void VPNManager::writeConfig(const ServerModel& server) {
+QCoro::Task<> VPNManager::writeConfig(ServerModel server) {
     const QByteArray bytes = platform::JsonSerialization::sortedCompact(buildTunnelConfig(server));
     const std::optional<QString> container = platform::AppGroupContainer::url(platform::kAppGroup);
     if (!container)
         throw PlatformError(QStringLiteral("VPNManager"), 3,
                             QStringLiteral("Cannot access shared container"));
-    // Atomic and owner-only: the extension never reads half a file, and the keys stay private.
-    if (!platform::writeFileAtomically(*container + QLatin1Char('/') + kConfigFilename, bytes))
+    // Atomic and owner-only: the extension never reads half a file, and the keys stay private. Written
+    // by the writer thread, so a hung disk holds this connect but never the window; a disk that cannot
+    // take it fails the connect rather than leave it waiting.
+    const QString path = *container + QLatin1Char('/') + kConfigFilename;
+    QStringList files;
+    files << path;
+    const bool written = co_await platform::DefaultsWriter::enqueue(
+        files, std::function<bool()>([path, bytes] { return platform::writeFileAtomically(path, bytes); }));
+    if (!written)
         throw PlatformError(QStringLiteral("FileSystem"), 4,
                             QStringLiteral("Cannot write %1").arg(kConfigFilename));
     if (auto defaults = platform::UserDefaults::suite(platform::kAppGroup)) {
@@ -281,7 +290,7 @@ QCoro::Task<> VPNManager::connect(ServerModel server) {
     std::optional<QString> failure;
     try {
         // The configuration goes first: on failure the profile has not been touched.
-        writeConfig(server);
+        co_await writeConfig(server);
         const ProfileLookup lookup = co_await loadOrCreateManagerOnce();
         // More than one profile of this app means more than one tunnel, of which the power button reaches
         // only the first: the others go, tunnels and all.

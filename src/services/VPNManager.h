@@ -50,10 +50,10 @@ public:
 
     // The dictionary written to config.json for `server`.
     static QJsonObject buildTunnelConfig(const ServerModel& server);
-    // Writes config.json into the shared container and records "selectedServerName"; throws
-    // platform::PlatformError (domain "VPNManager", code 3, "Cannot access shared container" when the
-    // container is missing; the write's error otherwise).
-    static void writeConfig(const ServerModel& server);
+    // Writes config.json into the shared container (from the writer thread) and records
+    // "selectedServerName"; throws platform::PlatformError (domain "VPNManager", code 3, "Cannot access
+    // shared container" when the container is missing; the write's error otherwise).
+    static QCoro::Task<> writeConfig(ServerModel server);
     // {"appGroup": the app group, "configFilename": "config.json"}.
     static QVariantMap providerConfiguration();
 

@@ -121,6 +121,11 @@ class TestStorageUnderApp : public QObject {
     static void quit(QProcess* app, int expectedExitCode)
     {
         QVERIFY(::kill(pid_t(app->processId()), SIGTERM) == 0);
+        endsWithin(app, expectedExitCode);
+    }
+
+    static void endsWithin(QProcess* app, int expectedExitCode)
+    {
         QVERIFY2(app->waitForFinished(kQuitTimeoutMs), "the quit did not end within its bound");
         QVERIFY2(app->exitStatus() == QProcess::NormalExit, "ended by the signal itself");
         QCOMPARE(app->exitCode(), expectedExitCode);
@@ -210,16 +215,22 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(storedSavedAt() >= since &&
                                      platform::UserDefaults(platform::kAppGroup).storedObject(TimeManager::kSavedAtKey).isValid(),
                                  kStartTimeoutMs);
-        const QByteArray suiteBefore = readFile(sharedSuitePath());
-        QVERIFY(!suiteBefore.isEmpty());
 
+        QByteArray suiteBefore;
         {
             StorageFaults::Hold storage(control, StorageFaults::Fault(fault));
-            quit(app, 1);
+            QVERIFY(::kill(pid_t(app->processId()), SIGTERM) == 0);
+            // Once the fault has held up a write of the app, nothing more lands: what the file holds then
+            // is what it must keep.
+            QTRY_VERIFY_WITH_TIMEOUT(storage.met() || app->state() != QProcess::Running, kQuitTimeoutMs);
+            QVERIFY(storage.met());
+            suiteBefore = readFile(sharedSuitePath());
+            endsWithin(app, 1);
         }
         const QByteArray errors = app->readAllStandardError();
         QVERIFY2(givenUp(errors, sharedSuitePath()).size() == 1, errors.constData());
         QCOMPARE(readFile(sharedSuitePath()), suiteBefore);
+        QVERIFY(platform::UserDefaults(platform::kAppGroup).storedObject(TimeManager::kSavedAtKey).isValid());
     }
 
     // A FIFO where the app's settings file belongs: refused in one line, never opened blocking, so the

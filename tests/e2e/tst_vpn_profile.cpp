@@ -163,7 +163,7 @@ private slots:
                                                                      foreign,
                                                                      profile(extra, protocol, true, connectRule)}}})
                        .toJson());
-        VPNManager::writeConfig(testServer());
+        QCoro::waitFor(VPNManager::writeConfig(testServer()));
         auto& system = platform::vpn::VPNSystem::instance();
         platform::vpn::TunnelProviderManager::loadAllFromPreferences(
             [extra](QList<std::shared_ptr<platform::vpn::TunnelProviderManager>> managers, auto) {

@@ -6,13 +6,14 @@
 //     unsynced  writes go through but fsync fails with ENOSPC (space promised, then not found)
 //     stalled   open, unlink and rename of paths under the folder wait, as on a hung file server, for
 //               as long as someone holds an exclusive flock on the control file
-// The control files are outside the folder; the shim reads them with raw system calls.
+// Once a fault has held up a call, "<fault>.met" appears beside its control file. The control files are
+// outside the folder; the shim reads them with raw system calls.
 #include <cerrno>
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <fcntl.h>
-#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,83 +22,137 @@
 
 namespace {
 
+// Everything here may run inside a signal handler (a self-pipe's write): no allocation, only system
+// calls and fixed buffers.
+struct Path {
+    char text[4096];
+    size_t length = 0;
+    bool append(const char* part, size_t size)
+    {
+        if (length + size >= sizeof text)
+            return false;
+        std::memcpy(text + length, part, size);
+        length += size;
+        text[length] = '\0';
+        return true;
+    }
+    bool append(const char* part) { return append(part, std::strlen(part)); }
+};
+
 const char* setting(const char* name)
 {
     const char* value = ::getenv(name);
     return value && *value ? value : nullptr;
 }
 
-bool controlExists(const char* fault)
+bool controlPath(const char* fault, Path& path)
 {
     const char* control = setting("BRASKVPN_FAULT_CONTROL");
-    if (!control)
-        return false;
-    const std::string path = std::string(control) + '/' + fault;
-    return ::syscall(SYS_faccessat, AT_FDCWD, path.c_str(), F_OK) == 0;
+    return control && path.append(control) && path.append("/") && path.append(fault);
 }
 
-bool underFolder(const std::string& path)
+bool controlExists(const char* fault)
+{
+    Path path;
+    return controlPath(fault, path) && ::syscall(SYS_faccessat, AT_FDCWD, path.text, F_OK) == 0;
+}
+
+bool underFolder(const Path& path)
 {
     const char* folder = setting("BRASKVPN_FAULTY_FOLDER");
     if (!folder)
         return false;
     const size_t length = std::strlen(folder);
-    return path.compare(0, length, folder) == 0 && (path.size() == length || path[length] == '/');
+    return path.length >= length && std::memcmp(path.text, folder, length) == 0 &&
+           (path.length == length || path.text[length] == '/');
 }
 
-std::string linkTarget(const std::string& link)
+bool appendLinkTarget(const char* link, Path& path)
 {
-    char buffer[4096];
-    const ssize_t length = ::syscall(SYS_readlinkat, AT_FDCWD, link.c_str(), buffer, sizeof buffer - 1);
-    return length > 0 ? std::string(buffer, size_t(length)) : std::string();
+    const ssize_t length = ::syscall(SYS_readlinkat, AT_FDCWD, link, path.text + path.length,
+                                     sizeof path.text - path.length - 1);
+    if (length <= 0)
+        return false;
+    path.length += size_t(length);
+    path.text[path.length] = '\0';
+    return true;
 }
 
-std::string pathOf(int fd) { return linkTarget("/proc/self/fd/" + std::to_string(fd)); }
-
-// The path a call names, relative ones resolved against their folder's descriptor.
-std::string resolved(int folder, const char* path)
+bool appendPathOf(int fd, Path& path)
 {
-    if (!path)
-        return {};
-    if (path[0] == '/')
-        return path;
-    const std::string base = folder == AT_FDCWD ? linkTarget("/proc/self/cwd") : pathOf(folder);
-    return base + '/' + path;
+    Path link;
+    char digits[16];
+    size_t count = 0;
+    for (unsigned value = unsigned(fd); count == 0 || value > 0; value /= 10)
+        digits[count++] = char('0' + value % 10);
+    if (!link.append("/proc/self/fd/"))
+        return false;
+    while (count > 0)
+        link.append(&digits[--count], 1);
+    return appendLinkTarget(link.text, path);
 }
 
-bool fileUnderFolder(int fd) { return fd > 2 && underFolder(pathOf(fd)); }
+// The path a call names, a relative one resolved against its folder's descriptor.
+bool resolved(int folder, const char* name, Path& path)
+{
+    if (!name)
+        return false;
+    if (name[0] == '/')
+        return path.append(name);
+    const bool base = folder == AT_FDCWD ? appendLinkTarget("/proc/self/cwd", path) : appendPathOf(folder, path);
+    return base && path.append("/") && path.append(name);
+}
+
+bool fileUnderFolder(int fd)
+{
+    Path path;
+    return fd > 2 && appendPathOf(fd, path) && underFolder(path);
+}
+
+// Tells the test that `fault` has held up a call: "<fault>.met" appears beside its control file.
+void noteMet(const char* fault)
+{
+    Path path;
+    if (!controlPath(fault, path) || !path.append(".met"))
+        return;
+    const int fd = int(::syscall(SYS_openat, AT_FDCWD, path.text, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
+    if (fd >= 0)
+        ::close(fd);
+}
 
 // Waits while the test holds the stall's control file locked.
-void waitWhileStalled(int folder, const char* path)
+void waitWhileStalled(int folder, const char* name)
 {
-    if (!controlExists("stalled") || !underFolder(resolved(folder, path)))
-        return;
-    const std::string gate = std::string(setting("BRASKVPN_FAULT_CONTROL")) + "/stalled";
-    const int fd = int(::syscall(SYS_openat, AT_FDCWD, gate.c_str(), O_RDONLY | O_CLOEXEC));
+    const int saved = errno;
+    const auto restore = [saved] { errno = saved; };
+    Path path;
+    Path gate;
+    if (!controlPath("stalled", gate) || ::syscall(SYS_faccessat, AT_FDCWD, gate.text, F_OK) != 0 ||
+        !resolved(folder, name, path) || !underFolder(path))
+        return restore();
+    const int fd = int(::syscall(SYS_openat, AT_FDCWD, gate.text, O_RDONLY | O_CLOEXEC));
     if (fd < 0)
-        return; // released meanwhile
+        return restore(); // released meanwhile
+    noteMet("stalled");
     while (::flock(fd, LOCK_SH) != 0 && errno == EINTR) {
     }
     ::close(fd);
+    restore();
 }
 
-bool failWrite(int fd)
+// Whether a call on `fd` fails with ENOSPC under `fault`; errno stays as it was otherwise.
+bool failsFor(const char* fault, int fd)
 {
-    if (controlExists("full") && fileUnderFolder(fd)) {
-        errno = ENOSPC;
-        return true;
-    }
-    return false;
+    const int saved = errno;
+    const bool fails = controlExists(fault) && fileUnderFolder(fd);
+    if (fails)
+        noteMet(fault);
+    errno = fails ? ENOSPC : saved;
+    return fails;
 }
 
-bool failSync(int fd)
-{
-    if (controlExists("unsynced") && fileUnderFolder(fd)) {
-        errno = ENOSPC;
-        return true;
-    }
-    return false;
-}
+bool failWrite(int fd) { return failsFor("full", fd); }
+bool failSync(int fd) { return failsFor("unsynced", fd); }
 
 template <typename Function> Function next(const char* name)
 {

@@ -68,17 +68,21 @@ void removeTemporaryFolder()
 
 Hold::Hold(const QString& control, Fault fault) : m_path(control + QLatin1Char('/') + controlName(fault))
 {
+    QFile::remove(m_path + QStringLiteral(".met"));
     m_fd = ::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     // A stall lasts while this lock is held: the shim waits for a shared lock of its own.
     if (m_fd >= 0 && fault == Fault::Stalled)
         ::flock(m_fd, LOCK_EX);
 }
 
+bool Hold::met() const { return QFile::exists(m_path + QStringLiteral(".met")); }
+
 void Hold::release()
 {
     if (m_path.isEmpty())
         return;
     ::unlink(QFile::encodeName(m_path).constData());
+    ::unlink(QFile::encodeName(m_path + QStringLiteral(".met")).constData());
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;

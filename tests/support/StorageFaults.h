@@ -31,6 +31,8 @@ public:
     Hold(const Hold&) = delete;
     Hold& operator=(const Hold&) = delete;
     void release();
+    // Whether the fault has held up a call of a process since it began.
+    bool met() const;
 
 private:
     QString m_path;

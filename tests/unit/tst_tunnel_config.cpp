@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "services/VPNManager.h"
 
+#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QtTest>
 
@@ -77,7 +78,7 @@ private slots:
         QFETCH(ServerModel, server);
         QFETCH(QByteArray, expected);
         TestRoot root;
-        VPNManager::writeConfig(server);
+        QCoro::waitFor(VPNManager::writeConfig(server));
         const QString container = *platform::AppGroupContainer::url(platform::kAppGroup);
         QCOMPARE(readAll(container + QStringLiteral("/config.json")), expected);
         QCOMPARE(platform::UserDefaults::suite(platform::kAppGroup)
@@ -97,9 +98,9 @@ private slots:
         ServerModel::Connection c = base();
         c.dns = QStringLiteral("9.9.9.9");
         c.registrationPSK = QStringLiteral("beef");
-        VPNManager::writeConfig(ServerModel(c));
+        QCoro::waitFor(VPNManager::writeConfig(ServerModel(c)));
         const ServerModel second(base());
-        VPNManager::writeConfig(second);
+        QCoro::waitFor(VPNManager::writeConfig(second));
         const QString path =
             *platform::AppGroupContainer::url(platform::kAppGroup) + QStringLiteral("/config.json");
         QCOMPARE(readAll(path),
@@ -115,7 +116,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         try {
-            VPNManager::writeConfig(ServerModel(base()));
+            QCoro::waitFor(VPNManager::writeConfig(ServerModel(base())));
             QFAIL("no error");
         } catch (const platform::PlatformError& error) {
             QCOMPARE(error.domain, QStringLiteral("VPNManager"));
