@@ -5,7 +5,6 @@
 #include "platform/UserDefaults.h"
 #include "services/VPNManager.h"
 
-#include <QCoro/QCoroTask>
 #include <QFile>
 #include <QtTest>
 
@@ -78,7 +77,7 @@ private slots:
         QFETCH(ServerModel, server);
         QFETCH(QByteArray, expected);
         TestRoot root;
-        QCoro::waitFor(VPNManager::writeConfig(server));
+        VPNManager::writeConfig(server).waitForFinished();
         const QString container = *platform::AppGroupContainer::url(platform::kAppGroup);
         QCOMPARE(readAll(container + QStringLiteral("/config.json")), expected);
         QCOMPARE(platform::UserDefaults::suite(platform::kAppGroup)
@@ -98,9 +97,9 @@ private slots:
         ServerModel::Connection c = base();
         c.dns = QStringLiteral("9.9.9.9");
         c.registrationPSK = QStringLiteral("beef");
-        QCoro::waitFor(VPNManager::writeConfig(ServerModel(c)));
+        VPNManager::writeConfig(ServerModel(c)).waitForFinished();
         const ServerModel second(base());
-        QCoro::waitFor(VPNManager::writeConfig(second));
+        VPNManager::writeConfig(second).waitForFinished();
         const QString path =
             *platform::AppGroupContainer::url(platform::kAppGroup) + QStringLiteral("/config.json");
         QCOMPARE(readAll(path),
@@ -116,7 +115,7 @@ private slots:
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         try {
-            QCoro::waitFor(VPNManager::writeConfig(ServerModel(base())));
+            VPNManager::writeConfig(ServerModel(base()));
             QFAIL("no error");
         } catch (const platform::PlatformError& error) {
             QCOMPARE(error.domain, QStringLiteral("VPNManager"));
