@@ -2,6 +2,7 @@
 // settings file belongs: its window's thread keeps answering (a second launch is handed over), a quit
 // ends within its bound with one line naming what was not written, and no settings file loses its bytes.
 // Relay hosts of this file: 127.0.64.x (nothing listens there; the app only probes them).
+#include "LaunchedApps.h"
 #include "LockHolder.h"
 #include "StorageFaults.h"
 #include "TestRoot.h"
@@ -19,7 +20,6 @@
 #include <QProcess>
 #include <QtTest>
 #include <csignal>
-#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -28,11 +28,6 @@ constexpr int kStartTimeoutMs = 30000;
 constexpr int kHandOverTimeoutMs = 20000;
 // Longer than the bound a quit gives queued writes.
 constexpr int kQuitTimeoutMs = 20000;
-
-QString appPath()
-{
-    return qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/src/app/BraskVPN");
-}
 
 QByteArray readFile(const QString& path)
 {
@@ -79,22 +74,11 @@ QList<QByteArray> givenUp(const QByteArray& output, const QString& path)
 class TestStorageUnderApp : public QObject {
     Q_OBJECT
 
-    std::vector<std::unique_ptr<QProcess>> m_processes;
+    LaunchedApps m_apps;
 
     QProcess* launch(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
     {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(appPath());
-        process->setProcessEnvironment(environment);
-        process->setChildProcessModifier([] {
-            for (const int number : {SIGTERM, SIGINT, SIGHUP})
-                std::signal(number, SIG_DFL);
-        });
-        process->start();
-        if (!process->waitForStarted(kStartTimeoutMs))
-            return nullptr;
-        m_processes.push_back(std::move(process));
-        return m_processes.back().get();
+        return m_apps.launch(environment);
     }
 
     // Launched and holding the root (past that, a second launch asks it rather than taking the root).
@@ -138,16 +122,12 @@ class TestStorageUnderApp : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(QFileInfo(appPath()).isExecutable(), qPrintable(appPath())); }
-
-    void cleanup()
+    void initTestCase()
     {
-        for (auto& process : m_processes) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        m_processes.clear();
+        QVERIFY2(QFileInfo(LaunchedApps::appPath()).isExecutable(), qPrintable(LaunchedApps::appPath()));
     }
+
+    void cleanup() { m_apps.killAll(); }
 
     // Another process holds the shared suite's lock from before the start: the window's thread runs
     // all the same. Let go while the app runs, the credit it saved lands; held to the end, the quit gives
