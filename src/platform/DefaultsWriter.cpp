@@ -221,9 +221,8 @@ private:
             return;
         m_refusalsReported.insert(file);
         const QString key = job.overlay ? job.overlay->key : QString();
-        report(key.isEmpty() ? QStringLiteral("%1 keeps what it held, as it cannot be written: %2").arg(file, outcome.reason)
-                             : QStringLiteral("%1 keeps its stored %2, as it cannot be written: %3")
-                                   .arg(file, key, outcome.reason));
+        const QString what = key.isEmpty() ? QStringLiteral("what it held") : QStringLiteral("its stored ") + key;
+        report(QStringLiteral("%1 keeps %2, as it cannot be written: %3").arg(file, what, outcome.reason));
     }
 
     // Written, refused or replaced, the job no longer stands between readers and the file.

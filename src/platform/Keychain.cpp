@@ -25,7 +25,7 @@ QString keychainRoot() { return Paths::dataRoot() + QStringLiteral("/Keychain");
 StorageOutcome store(const QString& service, const QString& path, const QByteArray& data)
 {
     if (!DataRootGuard::allowsWrite(path))
-        return StorageOutcome::refused(QStringLiteral("the data root was moved or deleted"));
+        return StorageOutcome::refused({}); // a moved root: the app says so as it quits
     QString reason;
     for (const QString& folder : {keychainRoot(), keychainRoot() + QLatin1Char('/') + safeName(service)}) {
         if (!Paths::ensurePrivateDir(folder, &reason)) {
@@ -42,7 +42,7 @@ StorageOutcome store(const QString& service, const QString& path, const QByteArr
 StorageOutcome erase(const QString& path)
 {
     if (!DataRootGuard::allowsWrite(path))
-        return StorageOutcome::refused(QStringLiteral("the data root was moved or deleted"));
+        return StorageOutcome::refused({}); // a moved root: the app says so as it quits
     if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT && errno != ENOTDIR) {
         const int code = errno;
         return StorageOutcome::failed(code, QStringLiteral("cannot remove %1: %2").arg(path, qt_error_string(code)));

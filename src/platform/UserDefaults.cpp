@@ -13,8 +13,8 @@
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDefaults, "braskvpn.defaults")
@@ -245,7 +245,7 @@ StorageOutcome UserDefaults::store(const std::function<void(Values&)>& change, b
     DefaultsWriter::waitForFile(path);
     const QString lockPath = dir + QLatin1Char('/') + m_suiteName + QStringLiteral(".lock");
     if (!DataRootGuard::allowsWrite(lockPath))
-        return StorageOutcome::refused(QStringLiteral("the data root was moved or deleted"));
+        return StorageOutcome::refused({}); // a moved root: the app says so as it quits
     QString reason;
     if (!Paths::ensurePrivateDir(dir, &reason)) {
         const int code = errno;

@@ -291,7 +291,8 @@ QCoro::Task<> VPNManager::connect(ServerModel server) {
         if (!self)
             co_return;
         if (!config.result())
-            throw PlatformError(QStringLiteral("FileSystem"), 4, QStringLiteral("Cannot write %1").arg(kConfigFilename));
+            throw PlatformError(QStringLiteral("FileSystem"), 4,
+                                QStringLiteral("Cannot write %1").arg(kConfigFilename));
         const ProfileLookup lookup = co_await loadOrCreateManagerOnce();
         // More than one profile of this app means more than one tunnel, of which the power button reaches
         // only the first: the others go, tunnels and all.

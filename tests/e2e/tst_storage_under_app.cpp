@@ -52,6 +52,12 @@ double storedSavedAt()
     return item.found() ? TimeManager::parseDouble(QString::fromUtf8(item.data)).value_or(0) : 0;
 }
 
+// The credit's mirror in the shared suite, which the tunnel reads and the start-up falls back to.
+bool sharedSavedAtStored()
+{
+    return platform::UserDefaults(platform::kAppGroup).storedObject(TimeManager::kSavedAtKey).isValid();
+}
+
 double nowSeconds() { return double(QDateTime::currentMSecsSinceEpoch()) / 1000.0; }
 
 QList<QByteArray> linesNaming(const QByteArray& output, const QString& path, const QByteArray& saying = {})
@@ -147,7 +153,7 @@ private slots:
         auto stopApps = qScopeGuard([this] { cleanup(); });
         const QString suite = sharedSuitePath();
         QVERIFY(QDir().mkpath(QFileInfo(suite).path()));
-        LockHolder tunnel(QFileInfo(suite).path() + QStringLiteral("/") + platform::kAppGroup + QStringLiteral(".lock"));
+        LockHolder tunnel(QFileInfo(suite).path() + QLatin1Char('/') + platform::kAppGroup + QStringLiteral(".lock"));
         QVERIFY(tunnel.holds());
 
         QProcess* app = launchAndWaitForRoot();
@@ -157,8 +163,7 @@ private slots:
 
         if (letGoBeforeTheQuit) {
             tunnel.release();
-            QTRY_VERIFY_WITH_TIMEOUT(platform::UserDefaults(platform::kAppGroup).storedObject(TimeManager::kSavedAtKey).isValid(),
-                                     kStartTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(sharedSavedAtStored(), kStartTimeoutMs);
             const double signalled = nowSeconds();
             quit(app, 0);
             QVERIFY(storedSavedAt() >= signalled);
@@ -192,9 +197,7 @@ private slots:
         QProcess* app = launchAndWaitForRoot(StorageFaults::applied(platform::Paths::dataRoot(), control));
         QVERIFY(app);
         // Past its start-up save, the shared suite holds the credit's mirror.
-        QTRY_VERIFY_WITH_TIMEOUT(storedSavedAt() >= since &&
-                                     platform::UserDefaults(platform::kAppGroup).storedObject(TimeManager::kSavedAtKey).isValid(),
-                                 kStartTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(storedSavedAt() >= since && sharedSavedAtStored(), kStartTimeoutMs);
 
         QByteArray suiteBefore;
         {
@@ -210,7 +213,7 @@ private slots:
         const QByteArray errors = app->readAllStandardError();
         QVERIFY2(givenUp(errors, sharedSuitePath()).size() == 1, errors.constData());
         QCOMPARE(readFile(sharedSuitePath()), suiteBefore);
-        QVERIFY(platform::UserDefaults(platform::kAppGroup).storedObject(TimeManager::kSavedAtKey).isValid());
+        QVERIFY(sharedSavedAtStored());
     }
 
     // A FIFO where the app's settings file belongs: refused in one line, never opened blocking, so the

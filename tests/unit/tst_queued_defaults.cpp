@@ -40,7 +40,8 @@ private slots:
         // never an older one.
         QCOMPARE(seen.size(), 50);
         for (qint64 i = 0; i < 50; ++i) {
-            QVERIFY2(seen.at(i).toLongLong() >= i, qPrintable(QStringLiteral("probe %1 found %2").arg(i).arg(seen.at(i).toLongLong())));
+            QVERIFY2(seen.at(i).toLongLong() >= i,
+                     qPrintable(QStringLiteral("probe %1 found %2").arg(i).arg(seen.at(i).toLongLong())));
             QVERIFY(i == 0 || seen.at(i).toLongLong() >= seen.at(i - 1).toLongLong());
         }
         QCOMPARE(UserDefaults(standard.suiteName()).object(key), QVariant(qint64(49)));

@@ -115,8 +115,12 @@ public:
             QVERIFY(m_lock->holds());
             break;
         }
-        case DiskStalled: m_fault = std::make_unique<StorageFaults::Hold>(StorageFaults::control(), Fault::Stalled); break;
-        case DiskFull: m_fault = std::make_unique<StorageFaults::Hold>(StorageFaults::control(), Fault::Full); break;
+        case DiskStalled:
+            m_fault = std::make_unique<StorageFaults::Hold>(StorageFaults::control(), Fault::Stalled);
+            break;
+        case DiskFull:
+            m_fault = std::make_unique<StorageFaults::Hold>(StorageFaults::control(), Fault::Full);
+            break;
         }
     }
     // From the watchdog's thread.
