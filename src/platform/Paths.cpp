@@ -76,12 +76,13 @@ QString runtimeRoot()
 
 bool ensurePrivateDir(const QString& path, QString* reason)
 {
-    const auto refuse = [reason](const QString& why) {
+    const auto refuse = [reason](const QString& why, int error) {
         if (reason)
             *reason = why;
+        errno = error;
         return false;
     };
-    const auto fail = [&refuse](int error) { return refuse(qt_error_string(error)); };
+    const auto fail = [&refuse](int error) { return refuse(qt_error_string(error), error); };
     const QString target = QDir::cleanPath(QDir(path).absolutePath());
     // A data root that was moved away is no longer this process's to create or repair.
     if (!DataRootGuard::allowsWrite(target))
@@ -122,7 +123,7 @@ bool ensurePrivateDir(const QString& path, QString* reason)
             continue;
         // The one rule for the roots' folders, the app's and its helpers' alike: the user's own, and closed.
         if (info.st_uid != ::geteuid())
-            return refuse(QStringLiteral("%1 belongs to another user; use a folder of your own").arg(folder));
+            return refuse(QStringLiteral("%1 belongs to another user; use a folder of your own").arg(folder), EACCES);
         if ((info.st_mode & 077) && ::chmod(name.constData(), 0700) != 0)
             return fail(errno);
     }

@@ -25,7 +25,7 @@ QString dataRootKey();
 // under the data or runtime root, also one reached through a link, must be the user's own (the
 // effective uid's): one open to others is closed (0700), another user's is refused. Folders above the
 // roots are left as they are. Returns false when the directory cannot be made or is refused, with the
-// reason in `reason`.
+// reason in `reason` and its code in errno.
 bool ensurePrivateDir(const QString& path, QString* reason = nullptr);
 // Creates an empty owner-only file (0600, whatever the umask) unless it exists; an existing one of ours
 // is made 0600, another user's is refused. For files that others create by name (a child's log). False

@@ -1,18 +1,20 @@
 #include "platform/UserDefaults.h"
 
-#include "platform/AtomicFile.h"
 #include "platform/DataRootGuard.h"
 #include "platform/DefaultsWriter.h"
 #include "platform/Paths.h"
+#include "platform/StoredFile.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
 #include <QSet>
+#include <cerrno>
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcDefaults, "braskvpn.defaults")
@@ -28,15 +30,27 @@ bool validSuiteName(const QString& name)
     return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.'));
 }
 
-// Holds an exclusive advisory lock on <suite>.lock for the length of a read-modify-write.
+// Holds an exclusive advisory lock on <suite>.lock for the length of a read-modify-write. Opened without
+// waiting (a FIFO there would block the open) and refused unless it is a regular file.
 class FileLock {
 public:
-    explicit FileLock(const QString& path)
+    FileLock(const QString& path, bool wait)
     {
-        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0) {
-            ::close(m_fd);
-            m_fd = -1;
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0600);
+        if (m_fd < 0) {
+            m_error = errno;
+            return;
+        }
+        struct stat info {};
+        if (::fstat(m_fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            release(EINVAL);
+            return;
+        }
+        while (::flock(m_fd, LOCK_EX | (wait ? 0 : LOCK_NB)) != 0) {
+            if (errno != EINTR) {
+                release(errno);
+                return;
+            }
         }
     }
     ~FileLock()
@@ -45,9 +59,18 @@ public:
             ::close(m_fd); // closing releases the lock
     }
     bool held() const { return m_fd >= 0; }
+    // Why it is not held: EWOULDBLOCK while another process holds it, EINVAL when it is no regular file.
+    int error() const { return m_error; }
 
 private:
+    void release(int error)
+    {
+        ::close(m_fd);
+        m_fd = -1;
+        m_error = error;
+    }
     int m_fd = -1;
+    int m_error = 0;
 };
 
 QJsonObject encode(const QVariant& value)
@@ -129,11 +152,12 @@ QString UserDefaults::filePath() const
     return directory() + QLatin1Char('/') + m_suiteName + QStringLiteral(".json");
 }
 
-UserDefaults::Values UserDefaults::read() const
+UserDefaults::Values UserDefaults::read() const { return parsed(StoredFile::read(filePath())); }
+
+UserDefaults::Values UserDefaults::parsed(const StoredFile::Contents& contents) const
 {
-    const QString path = filePath();
-    QFile file(path);
-    const QByteArray bytes = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // A file that cannot be read reads as empty, as a missing one does.
+    const QByteArray bytes = contents.present() ? contents.bytes : QByteArray("");
     QMutexLocker lock(&m_mutex);
     if (bytes == m_cachedBytes && !m_cachedBytes.isNull())
         return m_cached;
@@ -155,6 +179,7 @@ UserDefaults::Values UserDefaults::read() const
             static QMutex reportedMutex;
             static QSet<QString> reported;
             QMutexLocker reportedLock(&reportedMutex);
+            const QString path = filePath();
             if (!reported.contains(path)) {
                 reported.insert(path);
                 qCWarning(lcDefaults) << "defaults file" << path << "is corrupt; reading it as empty:"
@@ -163,7 +188,7 @@ UserDefaults::Values UserDefaults::read() const
         }
     }
     m_cachedCorrupt = corrupt;
-    m_cachedBytes = bytes.isNull() ? QByteArray("") : bytes;
+    m_cachedBytes = bytes;
     m_cached = values;
     return values;
 }
@@ -212,21 +237,37 @@ std::optional<QString> UserDefaults::stringForKey(const QString& key) const
     }
 }
 
-bool UserDefaults::update(const std::function<void(Values&)>& change)
+StorageOutcome UserDefaults::store(const std::function<void(Values&)>& change, bool waitForLock)
 {
     const QString dir = directory();
     const QString path = filePath();
     // A value queued earlier must not land after this one.
     DefaultsWriter::waitForFile(path);
-    if (!Paths::ensurePrivateDir(dir))
-        return false;
     const QString lockPath = dir + QLatin1Char('/') + m_suiteName + QStringLiteral(".lock");
     if (!DataRootGuard::allowsWrite(lockPath))
-        return false;
-    FileLock lock(lockPath);
-    if (!lock.held())
-        return false;
-    Values values = read();
+        return StorageOutcome::refused({}); // a moved root: the app says so as it quits
+    QString reason;
+    if (!Paths::ensurePrivateDir(dir, &reason)) {
+        const int code = errno;
+        return StorageOutcome::failed(code, QStringLiteral("cannot create %1: %2").arg(dir, reason));
+    }
+    const FileLock lock(lockPath, waitForLock);
+    if (!lock.held()) {
+        if (lock.error() == EWOULDBLOCK)
+            return StorageOutcome::later(QStringLiteral("another process holds %1").arg(lockPath));
+        if (lock.error() == EINVAL)
+            return StorageOutcome::refused(QStringLiteral("%1 is not a regular file").arg(lockPath));
+        return StorageOutcome::failed(lock.error(), QStringLiteral("cannot lock %1: %2")
+                                                        .arg(lockPath, qt_error_string(lock.error())));
+    }
+    const StoredFile::Contents contents = StoredFile::read(path);
+    if (contents.state == StoredFile::Contents::State::Refused)
+        return StorageOutcome::refused({}); // the read has said why
+    // Written over, a file that could not be read would lose every value it holds.
+    if (contents.state == StoredFile::Contents::State::Failed)
+        return StorageOutcome::failed(contents.error,
+                                      QStringLiteral("cannot read %1: %2").arg(path, qt_error_string(contents.error)));
+    Values values = parsed(contents);
     bool corrupt = false;
     {
         QMutexLocker cacheLock(&m_mutex);
@@ -241,9 +282,11 @@ bool UserDefaults::update(const std::function<void(Values&)>& change)
     QJsonObject object;
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         object.insert(it.key(), encode(it.value()));
-    if (!writeFileAtomically(path, QJsonDocument(object).toJson(QJsonDocument::Indented)))
-        return false;
-    return true;
+    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
+    const StorageOutcome outcome = StorageOutcome::replaceFile(path, bytes);
+    if (outcome.kind == StorageOutcome::Kind::Written)
+        StoredFile::remember(path, bytes);
+    return outcome;
 }
 
 namespace {
@@ -276,14 +319,24 @@ bool UserDefaults::setValue(const QString& key, const QVariant& value)
 
 bool UserDefaults::setValues(const QVariantMap& values)
 {
+    return storeValues(values, true).kind == StorageOutcome::Kind::Written;
+}
+
+StorageOutcome UserDefaults::setValuesUnlessLocked(const QVariantMap& values)
+{
+    return storeValues(values, false);
+}
+
+StorageOutcome UserDefaults::storeValues(const QVariantMap& values, bool waitForLock)
+{
     Values stored;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
         const QVariant value = normalized(it.value());
         if (!value.isValid())
-            return false;
+            return StorageOutcome::refused(QStringLiteral("%1 cannot hold the value of %2").arg(filePath(), it.key()));
         stored.insert(it.key(), value);
     }
-    return update([&](Values& current) { current.insert(stored); });
+    return store([&](Values& current) { current.insert(stored); }, waitForLock);
 }
 
 QFuture<bool> UserDefaults::setValueLater(const QString& key, const QVariant& value)
@@ -291,17 +344,35 @@ QFuture<bool> UserDefaults::setValueLater(const QString& key, const QVariant& va
     const QVariant stored = normalized(value);
     if (!stored.isValid())
         return QtFuture::makeReadyFuture(false);
-    // The writer works on this suite's file as it is named now, wherever the data root moves later.
+    return storeLater(key, stored);
+}
+
+QFuture<bool> UserDefaults::removeObjectLater(const QString& key) { return storeLater(key, QVariant()); }
+
+QFuture<bool> UserDefaults::storeLater(const QString& key, const QVariant& value)
+{
+    // The writer works on this suite's file as it is named now, wherever the data root moves later. It
+    // does not wait for the suite's lock: while another process holds it, the write waits in the queue.
     const QString name = m_suiteName;
     const QString dir = directory();
     return DefaultsWriter::enqueue(
-        {filePath()}, [name, dir, key, stored] { return UserDefaults(name, dir).setValue(key, stored); },
-        DefaultsWriter::Overlay{key, stored});
+        {filePath()},
+        [name, dir, key, value] {
+            return UserDefaults(name, dir).store(
+                [&](Values& values) {
+                    if (value.isValid())
+                        values.insert(key, value);
+                    else
+                        values.remove(key);
+                },
+                false);
+        },
+        DefaultsWriter::Overlay{key, value});
 }
 
 bool UserDefaults::removeObject(const QString& key)
 {
-    return update([&](Values& values) { values.remove(key); });
+    return store([&](Values& values) { values.remove(key); }, true).kind == StorageOutcome::Kind::Written;
 }
 
 } // namespace platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/StorageOutcome.h"
+#include "platform/StoredFile.h"
+
 #include <QFuture>
 #include <QHash>
 #include <QMutex>
@@ -17,8 +20,10 @@ namespace platform {
 // extension both write the shared suite: every write is a locked read-modify-write of the whole file,
 // replaced atomically, and every read sees the other process's latest write. A corrupt file reads as
 // empty (reported once), is kept aside as <suite>.json.corrupt and is replaced by the next write.
-// setValueLater() leaves the disk to the defaults writer thread (DefaultsWriter): reads in this process
-// see the value at once, other processes once it is written.
+// setValueLater() and removeObjectLater() leave the disk to the writer thread (DefaultsWriter): reads in
+// this process see the change at once, other processes once it is written; they never wait for the
+// suite's lock or the disk, which the GUI thread must not. A file that is not a regular file (a FIFO)
+// reads as empty and is never written over.
 class UserDefaults {
 public:
     // The app's own suite.
@@ -49,10 +54,15 @@ public:
     bool removeObject(const QString& key);
     // Writes several values in one step: another process sees all of them or none.
     bool setValues(const QVariantMap& values);
+    // As setValues(), for the writer thread: a lock that another process holds makes it a write for later
+    // rather than a wait.
+    StorageOutcome setValuesUnlessLocked(const QVariantMap& values);
     // Queues the write of one value and returns at once; it is written after every write queued
     // before it. Until then object() returns the new value; when it fails, object() returns the stored
     // one again. The future tells whether it was stored (false at once for an unsupported type).
     QFuture<bool> setValueLater(const QString& key, const QVariant& value);
+    // As removeObject(), queued as setValueLater() is.
+    QFuture<bool> removeObjectLater(const QString& key);
     // Writes are durable when they return; kept for callers that flush explicitly.
     bool synchronize() { return true; }
 
@@ -69,7 +79,13 @@ public:
 private:
     using Values = QHash<QString, QVariant>;
     Values read() const;
-    bool update(const std::function<void(Values&)>& change);
+    Values parsed(const StoredFile::Contents& contents) const;
+    // The locked read-modify-write of the file; without `waitForLock`, a lock another process holds
+    // makes it a write for later.
+    StorageOutcome store(const std::function<void(Values&)>& change, bool waitForLock);
+    StorageOutcome storeValues(const QVariantMap& values, bool waitForLock);
+    // Queues the write of `value` for `key` (an invalid one removes the key).
+    QFuture<bool> storeLater(const QString& key, const QVariant& value);
 
     QString m_suiteName;
     QString m_directory;

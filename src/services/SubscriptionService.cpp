@@ -1,7 +1,7 @@
 #include "services/SubscriptionService.h"
 
 #include "platform/AppGroupContainer.h"
-#include "platform/AtomicFile.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/JsonSerialization.h"
 #include "platform/LogText.h"
 #include "services/BoundedFetch.h"
@@ -126,9 +126,13 @@ void SubscriptionService::writeServersFile(const QList<ServerModel>& servers) {
         }
     }
 
-    if (!platform::writeFileAtomically(*container + QStringLiteral("/servers.json"),
-                                       platform::JsonSerialization::sortedCompact(entries)))
-        qCDebug(lcRelays) << "servers.json was not written";
+    // From the writer thread: the tunnel's list never holds the window. A write the disk cannot take now
+    // is tried again, and a newer list takes its place in line.
+    const QString path = *container + QStringLiteral("/servers.json");
+    const QByteArray bytes = platform::JsonSerialization::sortedCompact(entries);
+    platform::DefaultsWriter::enqueue(
+        {path}, [path, bytes] { return platform::StorageOutcome::replaceFile(path, bytes); },
+        platform::DefaultsWriter::Overlay{{}, bytes});
 }
 
 QCoro::Task<double> SubscriptionService::relayLoad(QString statusEndpoint) {

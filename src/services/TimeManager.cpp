@@ -4,6 +4,7 @@
 #include "platform/AppLifecycle.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
+#include "platform/StoredFile.h"
 #include "platform/UserDefaults.h"
 #include "platform/vpn/TunnelHeartbeat.h"
 
@@ -104,17 +105,19 @@ std::optional<QString> TimeManager::keychainRead(const QString& key) const {
 }
 
 void TimeManager::keychainWrite(const QString& key, const QString& value) {
-    platform::Keychain::remove(kService, key);
-    platform::Keychain::write(kService, key, value.toUtf8());
+    // Queued for the writer thread: a save never waits for the disk or for the tunnel's hold on the
+    // shared suite, and reads here see the new value at once.
+    platform::Keychain::removeLater(kService, key);
+    platform::Keychain::writeLater(kService, key, value.toUtf8());
 
     const auto suite = sharedSuite();
     if (!suite)
         return;
     if (isNumericKey(key)) {
         if (const auto number = parseDouble(value))
-            suite->setDouble(key, *number);
+            suite->setValueLater(key, *number);
     } else {
-        suite->setString(key, value);
+        suite->setValueLater(key, value);
     }
     suite->synchronize();
 }
@@ -140,6 +143,8 @@ void TimeManager::tick() {
 }
 
 void TimeManager::loadState() {
+    // What is stored decides the credit and is saved over: it is read as stored, however slow the disk.
+    const platform::StoredFile::Patience patience;
     if (!keychainRead(kHasLaunchedKey)) {
         // The grant is stored before the launch mark, so being killed in between grants it again rather
         // than leaving a device marked as launched with no credit.

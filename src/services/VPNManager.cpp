@@ -3,12 +3,14 @@
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/JsonSerialization.h"
 #include "platform/SystemLog.h"
 #include "platform/UserDefaults.h"
 #include "platform/vpn/VPNConnection.h"
 #include "platform/vpn/VPNSystem.h"
 
+#include <QCoro/QCoroFuture>
 #include <QPointer>
 #include <QTimer>
 #include <coroutine>
@@ -258,20 +260,23 @@ QJsonObject VPNManager::buildTunnelConfig(const ServerModel& server) {
     return config;
 }
 
-void VPNManager::writeConfig(const ServerModel& server) {
+QFuture<bool> VPNManager::writeConfig(const ServerModel& server) {
     const QByteArray bytes = platform::JsonSerialization::sortedCompact(buildTunnelConfig(server));
     const std::optional<QString> container = platform::AppGroupContainer::url(platform::kAppGroup);
     if (!container)
         throw PlatformError(QStringLiteral("VPNManager"), 3,
                             QStringLiteral("Cannot access shared container"));
-    // Atomic and owner-only: the extension never reads half a file, and the keys stay private.
-    if (!platform::writeFileAtomically(*container + QLatin1Char('/') + kConfigFilename, bytes))
-        throw PlatformError(QStringLiteral("FileSystem"), 4,
-                            QStringLiteral("Cannot write %1").arg(kConfigFilename));
+    // Atomic and owner-only: the extension never reads half a file, and the keys stay private. Written
+    // by the writer thread, so a hung disk holds a connect but never the window; a disk that cannot
+    // take it fails the connect rather than leave it waiting.
+    const QString path = *container + QLatin1Char('/') + kConfigFilename;
+    QFuture<bool> written = platform::DefaultsWriter::enqueue(
+        {path}, std::function<bool()>([path, bytes] { return platform::writeFileAtomically(path, bytes); }));
     if (auto defaults = platform::UserDefaults::suite(platform::kAppGroup)) {
-        defaults->setString(QStringLiteral("selectedServerName"), server.name());
+        defaults->setValueLater(QStringLiteral("selectedServerName"), server.name());
         defaults->synchronize();
     }
+    return written;
 }
 
 QCoro::Task<> VPNManager::connect(ServerModel server) {
@@ -281,7 +286,13 @@ QCoro::Task<> VPNManager::connect(ServerModel server) {
     std::optional<QString> failure;
     try {
         // The configuration goes first: on failure the profile has not been touched.
-        writeConfig(server);
+        QFuture<bool> config = writeConfig(server);
+        co_await config;
+        if (!self)
+            co_return;
+        if (!config.result())
+            throw PlatformError(QStringLiteral("FileSystem"), 4,
+                                QStringLiteral("Cannot write %1").arg(kConfigFilename));
         const ProfileLookup lookup = co_await loadOrCreateManagerOnce();
         // More than one profile of this app means more than one tunnel, of which the power button reaches
         // only the first: the others go, tunnels and all.

@@ -6,6 +6,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
+#include <QFuture>
 #include <QJsonObject>
 #include <QMetaObject>
 #include <QObject>
@@ -50,10 +51,10 @@ public:
 
     // The dictionary written to config.json for `server`.
     static QJsonObject buildTunnelConfig(const ServerModel& server);
-    // Writes config.json into the shared container and records "selectedServerName"; throws
-    // platform::PlatformError (domain "VPNManager", code 3, "Cannot access shared container" when the
-    // container is missing; the write's error otherwise).
-    static void writeConfig(const ServerModel& server);
+    // Queues config.json for the shared container on the writer thread and records
+    // "selectedServerName"; the future says whether the file was written. Throws platform::PlatformError
+    // (domain "VPNManager", code 3, "Cannot access shared container") at once when there is no container.
+    static QFuture<bool> writeConfig(const ServerModel& server);
     // {"appGroup": the app group, "configFilename": "config.json"}.
     static QVariantMap providerConfiguration();
 

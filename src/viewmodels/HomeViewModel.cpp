@@ -283,7 +283,7 @@ void HomeViewModel::handleVPNStatus(VPNStatus status) {
         stopCountdown();
         stopServerChangeMonitor();
         setConnectionDuration(0);
-        platform::UserDefaults::standard().setBool(kWasConnectedKey, false);
+        platform::UserDefaults::standard().setValueLater(kWasConnectedKey, false);
         if (m_timeManager.chargingTimeAway()) {
             // The tunnel went down while the app was away: charge the time it was up before saving.
             m_timeManager.setChargingTimeAway(false);
@@ -302,7 +302,7 @@ void HomeViewModel::handleVPNStatus(VPNStatus status) {
             startDurationTimer();
         startCountdown();
         startServerChangeMonitor();
-        platform::UserDefaults::standard().setBool(kWasConnectedKey, true);
+        platform::UserDefaults::standard().setValueLater(kWasConnectedKey, true);
         break;
     case VPNStatus::Disconnecting:
         setConnectionFlags(false, false);
@@ -336,8 +336,8 @@ void HomeViewModel::invalidate(QTimer*& timer) {
 }
 
 void HomeViewModel::storeConnectionStartDate() {
-    platform::UserDefaults::standard().setDouble(kStartDateKey,
-                                                 m_connectionStartDate->toMSecsSinceEpoch() / 1000.0);
+    platform::UserDefaults::standard().setValueLater(kStartDateKey,
+                                                     m_connectionStartDate->toMSecsSinceEpoch() / 1000.0);
 }
 
 void HomeViewModel::startDurationTimer() {
@@ -509,7 +509,7 @@ void HomeViewModel::appDidBecomeActive() {
         stopServerChangeMonitor();
         setConnectionDuration(0);
         m_connectionStartDate.reset();
-        platform::UserDefaults::standard().removeObject(kStartDateKey);
+        platform::UserDefaults::standard().removeObjectLater(kStartDateKey);
     }
 }
 

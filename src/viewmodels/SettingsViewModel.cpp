@@ -5,10 +5,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QFutureWatcher>
-#include <QLoggingCategory>
 #include <QVariant>
-
-Q_LOGGING_CATEGORY(lcSettings, "braskvpn.settings")
 
 namespace {
 
@@ -57,9 +54,9 @@ void write(SettingsViewModel* model, const QString& key, const T& value, Read re
     auto* watcher = new QFutureWatcher<bool>(model);
     QObject::connect(watcher, &QFutureWatcherBase::finished, model, [=] {
         watcher->deleteLater();
+        // The writer has said why in one line.
         if (watcher->result())
             return;
-        qCWarning(lcSettings) << "could not store setting" << key << "(it keeps its stored value)";
         if ((model->*read)() != value)
             emit(model->*changed)();
     });
@@ -116,10 +113,9 @@ void SettingsViewModel::syncToSharedDefaults() const
     platform::DefaultsWriter::enqueue({shared->filePath()}, [=] {
         const platform::UserDefaults stored(standardName, standardDir);
         platform::UserDefaults mirror(sharedName, sharedDir);
-        const bool dns = mirror.setString(kDNSKey, stringSetting(stored.storedObject(kDNSKey), kDefaultDNS));
-        const bool bypass = mirror.setBool(kBypassKey, boolSetting(stored.storedObject(kBypassKey), kDefaultBypass));
-        const bool killSwitch =
-            mirror.setBool(kKillSwitchKey, boolSetting(stored.storedObject(kKillSwitchKey), kDefaultKillSwitch));
-        return dns && bypass && killSwitch;
+        return mirror.setValuesUnlessLocked(
+            {{kDNSKey, stringSetting(stored.storedObject(kDNSKey), kDefaultDNS)},
+             {kBypassKey, boolSetting(stored.storedObject(kBypassKey), kDefaultBypass)},
+             {kKillSwitchKey, boolSetting(stored.storedObject(kKillSwitchKey), kDefaultKillSwitch)}});
     });
 }

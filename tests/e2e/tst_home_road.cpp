@@ -7,6 +7,7 @@
 
 #include "platform/AppGroupContainer.h"
 #include "platform/AppLifecycle.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/Feedback.h"
 #include "platform/UserDefaults.h"
 
@@ -30,7 +31,9 @@ constexpr int kTimeoutMs = 15000;
 
 const QString kWasConnected = QStringLiteral("vpn_was_connected");
 
+// As the tunnel reads it, once the writer thread has written it.
 QJsonDocument containerJson(const QString& fileName) {
+    platform::DefaultsWriter::waitForAll();
     QFile file(*platform::AppGroupContainer::url(platform::kAppGroup) + QLatin1Char('/') + fileName);
     return file.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(file.readAll()) : QJsonDocument();
 }

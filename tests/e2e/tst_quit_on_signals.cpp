@@ -3,6 +3,7 @@
 // nothing behind that keeps the next launch out. More signals while it quits (an impatient user's
 // second Ctrl+C, a service manager that repeats itself) change nothing.
 // Relay hosts of this file: 127.0.63.x (nothing listens there; the app only probes them).
+#include "LaunchedApps.h"
 #include "TestRoot.h"
 #include "VpnProcesses.h"
 
@@ -17,18 +18,12 @@
 #include <QTimer>
 #include <QtTest>
 #include <csignal>
-#include <memory>
 #include <optional>
 
 namespace {
 constexpr int kStartTimeoutMs = 30000;
 // The quit writes the credit and every queued settings write before the process ends.
 constexpr int kQuitTimeoutMs = 30000;
-
-QString appPath()
-{
-    return qEnvironmentVariable("BRASKVPN_BINARY_DIR") + QStringLiteral("/src/app/BraskVPN");
-}
 
 std::optional<double> storedCredit(const QString& key)
 {
@@ -52,23 +47,9 @@ double nowSeconds()
 class TestQuitOnSignals : public QObject {
     Q_OBJECT
 
-    std::vector<std::unique_ptr<QProcess>> m_processes;
+    LaunchedApps m_apps;
 
-    QProcess* launch()
-    {
-        auto process = std::make_unique<QProcess>();
-        process->setProgram(appPath());
-        // As a desktop session starts it: whatever this test runner ignores, the app gets the usual actions.
-        process->setChildProcessModifier([] {
-            for (const int number : {SIGTERM, SIGINT, SIGHUP})
-                std::signal(number, SIG_DFL);
-        });
-        process->start();
-        if (!process->waitForStarted(kStartTimeoutMs))
-            return nullptr;
-        m_processes.push_back(std::move(process));
-        return m_processes.back().get();
-    }
+    QProcess* launch() { return m_apps.launch(); }
 
     // Launched and past its start-up save: the credit it loaded is stored at `since` or later.
     QProcess* launchAndWaitForStart()
@@ -86,16 +67,12 @@ class TestQuitOnSignals : public QObject {
     }
 
 private slots:
-    void initTestCase() { QVERIFY2(QFileInfo(appPath()).isExecutable(), qPrintable(appPath())); }
-
-    void cleanup()
+    void initTestCase()
     {
-        for (auto& process : m_processes) {
-            process->kill();
-            process->waitForFinished(5000);
-        }
-        m_processes.clear();
+        QVERIFY2(QFileInfo(LaunchedApps::appPath()).isExecutable(), qPrintable(LaunchedApps::appPath()));
     }
+
+    void cleanup() { m_apps.killAll(); }
 
     void quitsAsCtrlQDoes_data()
     {

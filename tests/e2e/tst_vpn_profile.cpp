@@ -163,7 +163,7 @@ private slots:
                                                                      foreign,
                                                                      profile(extra, protocol, true, connectRule)}}})
                        .toJson());
-        VPNManager::writeConfig(testServer());
+        VPNManager::writeConfig(testServer()).waitForFinished();
         auto& system = platform::vpn::VPNSystem::instance();
         platform::vpn::TunnelProviderManager::loadAllFromPreferences(
             [extra](QList<std::shared_ptr<platform::vpn::TunnelProviderManager>> managers, auto) {

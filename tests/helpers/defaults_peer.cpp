@@ -10,6 +10,8 @@
 //   braskvpn_defaults_peer queue-suites <prefix> <count>
 //       queues "value" = i for the suite <prefix><i>, i in [0, count), and returns from main once the first
 //       of them is written (whatever a write sets up on first use then exists before main returns)
+//   braskvpn_defaults_peer hold-lock <file>
+//       takes an exclusive flock on <file> (made if missing), says "held" and keeps it until stdin closes
 //   braskvpn_defaults_peer queue-stuck <suite>
 //       queues a write of <suite> behind one that never ends, then finishes the queue with a deadline
 //       that has already passed, as a quitting app whose writes hang does; returns 0 only if that returns
@@ -22,9 +24,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QFile>
 #include <cstdio>
+#include <fcntl.h>
 #include <iostream>
 #include <string>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +87,19 @@ int queueSuites(const QString& prefix, qint64 count)
     return 0;
 }
 
+int holdLock(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0)
+        return 2;
+    std::printf("held\n");
+    std::fflush(stdout);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
+
 int queueStuck(const QString& name)
 {
     const auto suite = platform::UserDefaults::suite(name);
@@ -112,9 +130,11 @@ int main(int argc, char** argv)
         return queueKeys(args[2], args[3].toLongLong());
     if (args.size() == 4 && args[1] == QLatin1String("queue-suites"))
         return queueSuites(args[2], args[3].toLongLong());
+    if (args.size() == 3 && args[1] == QLatin1String("hold-lock"))
+        return holdLock(args[2]);
     if (args.size() == 3 && args[1] == QLatin1String("queue-stuck"))
         return queueStuck(args[2]);
     std::fprintf(stderr, "usage: braskvpn_defaults_peer read | write <prefix> <count> | queue <prefix> <count> | "
-                         "queue-suites <prefix> <count> | queue-stuck <suite>\n");
+                         "queue-suites <prefix> <count> | hold-lock <file> | queue-stuck <suite>\n");
     return 2;
 }

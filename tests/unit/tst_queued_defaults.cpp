@@ -1,5 +1,6 @@
-// Defaults writes queued for the writer thread: read back at once, written in order, dropped when the
-// store refuses them, and all written before the process ends.
+// Defaults writes queued for the writer thread: read back at once, written in order (a value that
+// changes again while it waits is written once, with its newest value), dropped when the store refuses
+// them, and all written before the process ends.
 #include "TestRoot.h"
 #include "platform/AppGroupContainer.h"
 #include "platform/DefaultsWriter.h"
@@ -29,15 +30,20 @@ private slots:
             seen.append(UserDefaults(name, dir).storedObject(key));
             return true;
         };
-        QVariantList queued;
         for (qint64 i = 0; i < 50; ++i) {
             standard.setValueLater(key, i);
             QCOMPARE(standard.object(key), QVariant(i));
             DefaultsWriter::enqueue({}, probe);
-            queued.append(QVariant(i));
         }
         DefaultsWriter::waitForAll();
-        QCOMPARE(seen, queued);
+        // Each probe finds the value queued before it, or a newer one that took the waiting write's place;
+        // never an older one.
+        QCOMPARE(seen.size(), 50);
+        for (qint64 i = 0; i < 50; ++i) {
+            QVERIFY2(seen.at(i).toLongLong() >= i,
+                     qPrintable(QStringLiteral("probe %1 found %2").arg(i).arg(seen.at(i).toLongLong())));
+            QVERIFY(i == 0 || seen.at(i).toLongLong() >= seen.at(i - 1).toLongLong());
+        }
         QCOMPARE(UserDefaults(standard.suiteName()).object(key), QVariant(qint64(49)));
     }
 

@@ -1,5 +1,6 @@
 #include "TestRoot.h"
 #include "platform/AppGroupContainer.h"
+#include "platform/DefaultsWriter.h"
 #include "platform/Deployment.h"
 #include "services/SubscriptionService.h"
 
@@ -25,7 +26,9 @@ ServerModel server(const QString& name, std::optional<qint64> num = 4, std::opti
     return ServerModel(c);
 }
 
+// As the tunnel reads it, once the writer thread has written it.
 QByteArray readServersFile() {
+    platform::DefaultsWriter::waitForAll();
     QFile file(*platform::AppGroupContainer::url(platform::kAppGroup) + QStringLiteral("/servers.json"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }

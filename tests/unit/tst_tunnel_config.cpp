@@ -77,7 +77,7 @@ private slots:
         QFETCH(ServerModel, server);
         QFETCH(QByteArray, expected);
         TestRoot root;
-        VPNManager::writeConfig(server);
+        VPNManager::writeConfig(server).waitForFinished();
         const QString container = *platform::AppGroupContainer::url(platform::kAppGroup);
         QCOMPARE(readAll(container + QStringLiteral("/config.json")), expected);
         QCOMPARE(platform::UserDefaults::suite(platform::kAppGroup)
@@ -97,9 +97,9 @@ private slots:
         ServerModel::Connection c = base();
         c.dns = QStringLiteral("9.9.9.9");
         c.registrationPSK = QStringLiteral("beef");
-        VPNManager::writeConfig(ServerModel(c));
+        VPNManager::writeConfig(ServerModel(c)).waitForFinished();
         const ServerModel second(base());
-        VPNManager::writeConfig(second);
+        VPNManager::writeConfig(second).waitForFinished();
         const QString path =
             *platform::AppGroupContainer::url(platform::kAppGroup) + QStringLiteral("/config.json");
         QCOMPARE(readAll(path),
