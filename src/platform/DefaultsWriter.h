@@ -13,8 +13,8 @@
 
 namespace platform {
 
-// The one thread that performs queued writes of settings files and keychain items, so a change never
-// waits for the disk, a lock or another process on the GUI thread. Writes run one at a time in the order
+// The one thread that performs queued writes of settings files, keychain items and the files the app
+// hands the tunnel, so a change never waits for the disk, a lock or another process on the GUI thread. Writes run one at a time in the order
 // they were queued. A value queued for a key is what reads in this process see until its write is done.
 // A write that cannot finish now (a full disk, a suite lock another process holds) stays first in line
 // and is tried again, less often the longer it waits, and is reported in one line once it has waited

@@ -150,6 +150,20 @@ private slots:
             QCOMPARE(spy.at(0).at(0).toInt(), result.value());
         }
     }
+
+    // Last: the quit it plays stays for the rest of the process. No event loop turns after the quit, so a
+    // probe still waiting then is answered at once (its coroutine would otherwise never end), and a probe
+    // asked for after it does not start.
+    void quitAnswersWaitingProbesAndStartsNone() {
+        FullBacklogListener silent;
+        QVERIFY(silent.open(s_silent, 8443));
+        auto waiting = tcpPing(s_silent, 8443);
+        QVERIFY(!waiting.isReady());
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit"));
+        QVERIFY2(waiting.isReady(), "a probe waiting at the quit was left waiting");
+        QCOMPARE(QCoro::waitFor(std::move(waiting)), kUnreachable);
+        QVERIFY(tcpPing(s_listening, 8443).isReady());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLatencyProbe)
