@@ -1,5 +1,7 @@
 #include "platform/DefaultsWriter.h"
 
+#include "platform/DataRootGuard.h"
+
 #include "platform/LogText.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,7 @@
 #include <QLoggingCategory>
 #include <QPromise>
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -167,7 +170,12 @@ private:
             m_jobs.pop_front();
             m_busy = true;
             lock.unlock();
-            const StorageOutcome outcome = job.write();
+            StorageOutcome outcome = job.write();
+            // Under a root that was moved or deleted meanwhile it can never land, however long it waits;
+            // the app says so itself as it quits.
+            if (outcome.kind == StorageOutcome::Kind::Later &&
+                !std::all_of(job.files.cbegin(), job.files.cend(), &DataRootGuard::allowsWrite))
+                outcome = StorageOutcome::refused({});
             lock.lock();
             m_busy = false;
             if (outcome.kind == StorageOutcome::Kind::Later) {

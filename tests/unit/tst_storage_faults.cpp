@@ -10,8 +10,10 @@
 #include "platform/AppGroupContainer.h"
 #include "platform/AtomicFile.h"
 #include "platform/Clock.h"
+#include "platform/DataRootGuard.h"
 #include "platform/DefaultsWriter.h"
 #include "platform/Keychain.h"
+#include "platform/StorageOutcome.h"
 #include "platform/UserDefaults.h"
 #include "services/TimeManager.h"
 #include "viewmodels/SettingsViewModel.h"
@@ -20,6 +22,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 #include <atomic>
@@ -305,6 +308,28 @@ private slots:
         struct stat info {};
         QVERIFY(::lstat(fifo.constData(), &info) == 0 && S_ISFIFO(info.st_mode));
         QCOMPARE(lines.naming(standard.filePath()).size(), 1);
+    }
+
+    // A write that waits for its folder when the root it lies in is deleted can never land: it is dropped,
+    // so a quit does not wait for it. Last: the root it holds stays lost for the rest of the process.
+    void aWriteWaitingUnderADeletedRootIsDropped()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.filePath(QStringLiteral("root"));
+        QVERIFY(QDir().mkdir(root));
+        struct stat info {};
+        QVERIFY(::stat(QFile::encodeName(root).constData(), &info) == 0);
+        DataRootGuard::hold(root, {info.st_dev, info.st_ino});
+        // Its folder is missing: the write is tried again until the folder is there.
+        const QString file = root + QStringLiteral("/Preferences/waiting.json");
+        QFuture<bool> stored = DefaultsWriter::enqueue(
+            {file}, [file] { return StorageOutcome::replaceFile(file, QByteArrayLiteral("{}")); });
+        QVERIFY(!DefaultsWriter::waitForAllUntil(QDeadlineTimer(50)).files.isEmpty());
+        QVERIFY(QDir(root).removeRecursively());
+        QTRY_VERIFY2_WITH_TIMEOUT(stored.isFinished(), "a write under a deleted root is still waiting", 5000);
+        QCOMPARE(stored.result(), false);
+        QCOMPARE(DefaultsWriter::waitForAllUntil(QDeadlineTimer(0)).writes, 0);
     }
 };
 
