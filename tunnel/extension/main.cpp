@@ -3,8 +3,9 @@
 //   braskvpn-tunnel --provider-configuration <json> [--parent-pid <pid>]
 //
 // Signals: SIGTERM (the service's stop request, also sent when the service dies), SIGHUP and SIGINT stop
-// the tunnel cleanly and exit 0; so does the loss of the data root it was started for (moved or deleted). SIGTERM, SIGHUP and the test commands are taken even when they were
-// ignored at start, so the tunnel can always be stopped. Test commands:
+// the tunnel cleanly and exit 0; so does the loss of the data root it was started for (moved or
+// deleted). SIGTERM, SIGHUP and the test commands are taken even when they were ignored at start, so the
+// tunnel can always be stopped. Test commands:
 // SIGUSR1 drops the tunnel the way a crash would (the process kills itself), SIGUSR2 switches to
 // another server of servers.json. With BRASKVPN_TUNNEL_CRASH_ON_START set in its environment, it
 // kills itself right after reading its configuration, before it reports up.
